@@ -1,0 +1,99 @@
+#pragma once
+// One loop, one thread. Its clock is real (steady clock) or virtual (moves only when advanced).
+// Everything due is delivered one at a time in time order; ties in scheduling order.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace rt {
+
+class EventLoop;
+
+// A pending one-shot call. cancel() is idempotent; a cancelled or finished call never runs.
+class DelayedCall {
+public:
+    DelayedCall() = default;
+    void cancel();
+    bool pending() const;
+
+private:
+    friend class EventLoop;
+    struct Entry;
+    std::weak_ptr<Entry> entry_;
+};
+
+// A repeating timer with a period in ms (the original runtime's Timer). Ticks come at
+// start + k * period; a timer that fell far behind (a stall) skips the missed periods and
+// delivers one tick, instead of a burst.
+class Timer {
+public:
+    Timer(EventLoop& loop, double periodMs, std::function<void()> onTick);
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+    void start();  // from now; does nothing while running
+    void stop();
+    bool running() const;
+    double period() const { return periodMs_; }
+
+private:
+    EventLoop& loop_;
+    double periodMs_;
+    std::function<void()> onTick_;
+    DelayedCall next_;
+    double due_ = 0;
+    void arm();
+};
+
+class EventLoop {
+public:
+    enum class ClockKind { Real, Virtual };
+    explicit EventLoop(ClockKind kind);
+    ~EventLoop();
+
+    ClockKind clockKind() const { return kind_; }
+    // Milliseconds since the loop was made.
+    double now() const;
+
+    // One-shot call after ms (0: at the next turn, after what is already due).
+    DelayedCall callLater(double ms, std::function<void()> fn);
+
+    // The per-frame pulse (60 per second unless the backend says otherwise). Listeners run in
+    // the order added; the handle removes one.
+    struct PulseHandle {
+        void remove();
+        std::weak_ptr<std::function<void(double)>> fn;
+    };
+    PulseHandle onFrame(std::function<void(double nowMs)> fn);
+    double framePeriod() const { return framePeriodMs_; }
+    void setFramePeriod(double ms) { framePeriodMs_ = ms; }
+
+    // Pollers run on every turn of the loop (downloads use one to pump their transfers); they
+    // must not block.
+    PulseHandle addPoller(std::function<void(double nowMs)> fn);
+
+    // Virtual clock: move the clock forward by ms, delivering everything that falls due on the
+    // way (delayed calls, timer ticks, frame pulses), in time order. Pollers run at every step.
+    void advance(double ms);
+
+    // Real clock: deliver whatever is due now (pollers included) and return the time in ms
+    // until the next thing is due (or a large number when nothing is).
+    double runDue();
+
+    // Runs the pollers once (the headless driver's settle uses it while the clock stands still).
+    void poll();
+
+    // A request to leave the loop (the game's exit).
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    ClockKind kind_;
+    double framePeriodMs_ = 1000.0 / 60.0;
+    bool quit_ = false;
+};
+
+}  // namespace rt

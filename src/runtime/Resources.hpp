@@ -1,0 +1,41 @@
+#pragma once
+// Art, clips and sounds by name, from the assets folder the build produces. A missing resource
+// is reported once by name on stderr, at the moment it is first needed, and a stand-in is given
+// (a small magenta-checked picture, an empty clip, a silent sound); the game goes on.
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "runtime/Clip.hpp"
+#include "runtime/Picture.hpp"
+
+namespace rt {
+
+class Resources {
+public:
+    explicit Resources(std::filesystem::path assetsDir);
+    const std::filesystem::path& assetsDir() const { return dir_; }
+
+    // A new picture holding the art resource NAME (NAME.png). Each call returns a fresh copy, so
+    // the caller may dispose it freely.
+    std::shared_ptr<Picture> picture(const std::string& name);
+    bool hasPicture(const std::string& name) const;
+    // A clip from NAME.png (a horizontal frame strip) and NAME.clip ("frames N\nfps F\n").
+    std::shared_ptr<Clip> clip(const std::string& name);
+    // Names reported missing so far.
+    const std::set<std::string>& missing() const { return missing_; }
+
+    // The default assets folder: $PLUMEROC_ASSETS, else "assets" beside the executable.
+    static std::filesystem::path defaultAssetsDir();
+
+private:
+    void reportMissing(const std::string& name);
+    std::filesystem::path dir_;
+    std::unordered_map<std::string, std::shared_ptr<Picture>> cache_;  // decoded once
+    std::set<std::string> missing_;
+};
+
+}  // namespace rt

@@ -1,0 +1,43 @@
+#pragma once
+#include <memory>
+
+#include "runtime/DisplayObject.hpp"
+
+namespace rt {
+
+// The root of the display tree: the fixed 480 x 320 logical stage. Keys and focus arrive here.
+// The backends feed input through the methods below; they find targets, dispatch the events
+// and keep the pointer's over/out state.
+class Stage : public Container {
+public:
+    static constexpr int kWidth = 480;
+    static constexpr int kHeight = 320;
+
+    Stage();
+    int stageWidth() const { return kWidth; }
+    int stageHeight() const { return kHeight; }
+
+    // The topmost object that a pointer or touch at this stage point would target now: visible
+    // (with every ancestor), on the stage, mouseEnabled, under mouseChildren rules. nullptr: the
+    // stage itself.
+    DisplayObject* targetAt(double stageX, double stageY) const;
+
+    // Input from a backend or the headless driver, in stage coordinates.
+    void touchBegin(int id, double x, double y);
+    void touchEnd(int id, double x, double y);
+    void pointerDown(double x, double y, bool ctrl = false);
+    void pointerUp(double x, double y, bool ctrl = false);  // click follows on the same target
+    void pointerMove(double x, double y, bool ctrl = false);  // over/out follow the moves
+    // Returns true when a listener suppressed the key's default action.
+    bool keyDown(int keyCode);
+    void focusLost();    // broadcasts deactivate
+    void focusGained();  // broadcasts activate
+
+private:
+    struct InputState;
+    std::shared_ptr<InputState> input_;
+};
+
+using StagePtr = std::shared_ptr<Stage>;
+
+}  // namespace rt
