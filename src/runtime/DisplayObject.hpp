@@ -60,6 +60,9 @@ public:
     // Drawn size in the parent's coordinates (the transformed box).
     double width() const;
     double height() const;
+    // Sets the drawn size by changing the scale (like the original runtime).
+    void setWidth(double w);
+    void setHeight(double h);
 
     // Bounding boxes of both objects in stage space overlap (rotation grows a box).
     bool hitTestObject(const DisplayObject& other) const;
@@ -69,6 +72,10 @@ public:
     // filled area bounds, a container's children).
     virtual bool hitsContent(double stageX, double stageY) const;
 
+    // The pointer's last known position (pointer or touch input) in this object's coordinates.
+    double mouseX() const;
+    double mouseY() const;
+
     // Dragging with the pointer (used by the debug overlay): while dragging, pointer moves move
     // this object by the pointer's displacement.
     void startDrag();
@@ -77,12 +84,25 @@ public:
     // Display events bubble through the parents.
     bool dispatch(Event& event) override;
 
+    // Delivers a broadcast event (enterFrame, activate, deactivate) to every display object that
+    // listens for it, on the stage or not, in the order they started listening.
+    static void broadcast(Event& event);
+
 protected:
     void listenersChanged(const std::string& type, bool nowListening) override;
+    EventDispatcher* eventParent() const override;
+    std::shared_ptr<void> keepAlive() override;
 
 private:
     friend class Container;
     friend class Stage;
+    bool isStage_ = false;
+    bool announcedOnStage_ = false;  // the last stage event it was sent was addedToStage
+    // The object being dragged, if it is still alive.
+    static DisplayObject* dragged();
+    static Point& pointer();  // last pointer position in stage coordinates
+    // Records that o is told it is now on (or off) the stage; false when it was told already.
+    static bool announce(DisplayObject& o, bool nowOnStage);
     double x_ = 0, y_ = 0, rotation_ = 0, scaleX_ = 1, scaleY_ = 1, alpha_ = 1;
     bool visible_ = true;
     bool mouseEnabled_ = true;
@@ -120,6 +140,7 @@ public:
     bool hitsContent(double stageX, double stageY) const override;
 
 private:
+    static void notifySubtree(DisplayObject& root, const char* type, bool nowOnStage);
     std::vector<DisplayObjectPtr> children_;
     bool mouseChildren_ = true;
 };

@@ -81,6 +81,13 @@ public:
     double stageX, stageY;
 };
 
+// enterFrame, broadcast once per display frame with the loop's time.
+class FrameEvent : public Event {
+public:
+    explicit FrameEvent(double nowMs) : Event(events::ENTER_FRAME, false), nowMs(nowMs) {}
+    double nowMs;
+};
+
 // keyDown, dispatched on the stage.
 class KeyEvent : public Event {
 public:
@@ -131,17 +138,26 @@ public:
     // Returns false when the default action was prevented.
     virtual bool dispatch(Event& event);
 
+    // Expires when this object is destroyed; lets holders of a plain pointer check it is alive.
+    std::weak_ptr<void> lifeToken() const { return life_; }
+
 protected:
     // Runs this object's own listeners for the event (no bubbling).
     void deliver(Event& event);
     // Called when the first listener of a type is added or the last one removed; display objects
     // use it to register for broadcast events (enterFrame, activate, deactivate).
     virtual void listenersChanged(const std::string& type, bool nowListening);
+    // The next object of a bubbling walk (display objects: the parent).
+    virtual EventDispatcher* eventParent() const { return nullptr; }
+    // Keeps this object alive while it is dispatched to, when it is owned by a shared_ptr.
+    virtual std::shared_ptr<void> keepAlive() { return nullptr; }
 
 private:
     friend class Connection;
     struct Impl;
+    void removeSlot(const std::shared_ptr<Connection::Slot>& slot);
     std::shared_ptr<Impl> impl_;
+    std::shared_ptr<char> life_;
 };
 
 }  // namespace rt

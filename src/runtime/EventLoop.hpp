@@ -16,10 +16,10 @@ public:
     DelayedCall() = default;
     void cancel();
     bool pending() const;
+    struct Entry;  // opaque: the loop's record of one pending call
 
 private:
     friend class EventLoop;
-    struct Entry;
     std::weak_ptr<Entry> entry_;
 };
 
@@ -40,10 +40,12 @@ public:
 private:
     EventLoop& loop_;
     double periodMs_;
-    std::function<void()> onTick_;
+    // Shared, so a handler that destroys its timer finishes running safely.
+    std::shared_ptr<std::function<void()>> onTickShared_;
     DelayedCall next_;
     double due_ = 0;
     void arm();
+    void fire();
 };
 
 class EventLoop {
@@ -58,12 +60,16 @@ public:
 
     // One-shot call after ms (0: at the next turn, after what is already due).
     DelayedCall callLater(double ms, std::function<void()> fn);
+    // One-shot call at a time on this loop's clock (a time already past: at the next turn).
+    DelayedCall callAt(double dueMs, std::function<void()> fn);
 
     // The per-frame pulse (60 per second unless the backend says otherwise). Listeners run in
     // the order added; the handle removes one.
     struct PulseHandle {
         void remove();
+        bool active() const;
         std::weak_ptr<std::function<void(double)>> fn;
+        std::weak_ptr<bool> alive;  // cleared by remove(); the loop drops the listener later
     };
     PulseHandle onFrame(std::function<void(double nowMs)> fn);
     double framePeriod() const { return framePeriodMs_; }
@@ -76,6 +82,9 @@ public:
     // Virtual clock: move the clock forward by ms, delivering everything that falls due on the
     // way (delayed calls, timer ticks, frame pulses), in time order. Pollers run at every step.
     void advance(double ms);
+    // Virtual clock: move the clock forward by ms without delivering anything, as if the thread
+    // had been blocked; the next advance() or runDue() delivers what fell due (a stall).
+    void stall(double ms);
 
     // Real clock: deliver whatever is due now (pollers included) and return the time in ms
     // until the next thing is due (or a large number when nothing is).
@@ -90,6 +99,10 @@ public:
 
 private:
     struct Impl;
+    void armFrame(double dueMs);
+    void framePulse();
+    void runPollers();
+    bool runNext(double limit, bool moveClock);
     std::unique_ptr<Impl> impl_;
     ClockKind kind_;
     double framePeriodMs_ = 1000.0 / 60.0;

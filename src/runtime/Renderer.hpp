@@ -12,6 +12,11 @@ namespace rt {
 
 // Draws obj (with its own transform applied after m) into target with source-over blending.
 void renderInto(Picture& target, const DisplayObject& obj, const Matrix& m);
+// Draws obj's content through m as its full transform (obj's own transform is not applied),
+// with opacity alpha multiplied into everything it draws.
+void renderContent(Picture& target, const DisplayObject& obj, const Matrix& m, double alpha);
+// Straight-alpha source-over of one pixel: src with alpha sa (0..255, already scaled) onto dst.
+uint32_t blendOver(uint32_t dst, uint32_t src, unsigned sa, bool opaqueDst);
 // Renders the whole stage into a new 480 x 320 picture (opaque black behind it).
 std::shared_ptr<Picture> renderStage(const DisplayObject& stage);
 // Writes a picture as PNG; false on failure.

@@ -35,6 +35,9 @@ public:
 
 private:
     struct InputState;
+    // Follows the pointer: out on the object left, over on the object entered. Returns the
+    // object under the pointer (the stage when none).
+    DisplayObject* updateOver(double x, double y, bool ctrl);
     std::shared_ptr<InputState> input_;
 };
 

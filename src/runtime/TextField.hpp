@@ -28,7 +28,17 @@ public:
     double textWidth() const;
     double textHeight() const;
     // Default size of text without a size attribute (points ~ pixels).
-    void setDefaultSize(int px) { defaultSize_ = px; }
+    void setDefaultSize(int px) {
+        defaultSize_ = px;
+        dirty_ = true;
+    }
+    int defaultSize() const { return defaultSize_; }
+    // Colour (0xRRGGBB) of text without a color attribute.
+    void setDefaultColor(uint32_t rgb) {
+        defaultColor_ = rgb & 0xFFFFFFu;
+        dirty_ = true;
+    }
+    uint32_t defaultColor() const { return defaultColor_; }
 
     Rect localBounds() const override { return {0, 0, fieldWidth_, fieldHeight_}; }
     // The raster of the field at its current text; rebuilt only when the text or size changes.
@@ -40,8 +50,11 @@ private:
     uint32_t borderColor_ = 0;
     double fieldWidth_ = 100, fieldHeight_ = 100;
     int defaultSize_ = 12;
+    uint32_t defaultColor_ = 0x000000;
     mutable std::shared_ptr<Picture> raster_;
     mutable bool dirty_ = true;
+    mutable double textW_ = 0, textH_ = 0;
+    void rebuild() const;
 };
 
 }  // namespace rt

@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 namespace rt {
@@ -25,7 +27,18 @@ struct TweenProp {
     std::function<double()> get;
     std::function<void(double)> set;
     double to = 0;
+    // Names the property (prop() and intProp() fill it in). When a tween starts, running tweens
+    // of the same target lose the properties it takes over; one left with none is killed, and
+    // never completes. Empty: never taken over.
+    std::string key;
 };
+
+namespace detail {
+template <class M>
+std::string memberKey(M m) {
+    return std::string(reinterpret_cast<const char*>(&m), sizeof m);
+}
+}  // namespace detail
 
 // A property of obj reached by a getter/setter pair.
 template <class T, class R, class A>
@@ -33,7 +46,7 @@ TweenProp prop(const std::shared_ptr<T>& obj, R (T::*getter)() const, void (T::*
     std::weak_ptr<T> w = obj;
     return {[w, getter] { auto o = w.lock(); return o ? double(((*o).*getter)()) : 0.0; },
             [w, setter](double v) { if (auto o = w.lock()) ((*o).*setter)(static_cast<A>(v)); },
-            to};
+            to, detail::memberKey(setter)};
 }
 // Same, for an integer property: values are cut toward zero before they are stored.
 template <class T, class R, class A>
@@ -41,7 +54,20 @@ TweenProp intProp(const std::shared_ptr<T>& obj, R (T::*getter)() const, void (T
     std::weak_ptr<T> w = obj;
     return {[w, getter] { auto o = w.lock(); return o ? double(((*o).*getter)()) : 0.0; },
             [w, setter](double v) { if (auto o = w.lock()) ((*o).*setter)(static_cast<A>(static_cast<long long>(v))); },
-            to};
+            to, detail::memberKey(setter)};
+}
+
+// The same two for an object of a class derived from the one declaring the accessors
+// (a Bitmap's alpha through DisplayObject::alpha / setAlpha).
+template <class O, class T, class R, class A>
+    requires(std::is_base_of_v<T, O> && !std::is_same_v<T, O>)
+TweenProp prop(const std::shared_ptr<O>& obj, R (T::*getter)() const, void (T::*setter)(A), double to) {
+    return prop(std::shared_ptr<T>(obj), getter, setter, to);
+}
+template <class O, class T, class R, class A>
+    requires(std::is_base_of_v<T, O> && !std::is_same_v<T, O>)
+TweenProp intProp(const std::shared_ptr<O>& obj, R (T::*getter)() const, void (T::*setter)(A), double to) {
+    return intProp(std::shared_ptr<T>(obj), getter, setter, to);
 }
 
 class EventLoop;
@@ -71,6 +97,7 @@ public:
 
     // Tweens run on this loop's frame pulse (set by the runtime at start-up).
     static void attach(EventLoop* loop);
+    static EventLoop* attachedLoop();
 
 private:
     explicit Tween(std::shared_ptr<State> s) : state_(std::move(s)) {}

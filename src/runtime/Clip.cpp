@@ -1,0 +1,69 @@
+#include "runtime/Clip.hpp"
+
+#include <cmath>
+
+namespace rt {
+
+Clip::Clip(std::vector<std::shared_ptr<Picture>> frames, double fps)
+    : frames_(std::move(frames)), fps_(fps > 0 ? fps : 24) {
+    // A new clip plays from its first frame, as the editor's clips do.
+    play();
+}
+
+void Clip::play() {
+    if (playing_) return;
+    playing_ = true;
+    lastFrameMs_ = -1;
+    pulse_ = on<FrameEvent>(events::ENTER_FRAME, [this](FrameEvent& e) { pulse(e.nowMs); });
+}
+
+void Clip::stop() {
+    playing_ = false;
+    pulse_.remove();
+}
+
+void Clip::gotoAndStop(int frame) {
+    stop();
+    if (!frames_.empty()) current_ = std::clamp(frame, 1, totalFrames());
+}
+
+void Clip::gotoAndPlay(int frame) {
+    if (!frames_.empty()) current_ = std::clamp(frame, 1, totalFrames());
+    lastFrameMs_ = -1;
+    play();
+}
+
+Rect Clip::localBounds() const {
+    auto& p = currentPicture();
+    if (!p || p->disposed()) return {};
+    return p->rect();
+}
+
+const std::shared_ptr<Picture>& Clip::currentPicture() const {
+    static const std::shared_ptr<Picture> none;
+    if (frames_.empty()) return none;
+    return frames_[std::clamp(current_, 1, totalFrames()) - 1];
+}
+
+void Clip::pulse(double nowMs) {
+    if (!playing_ || frames_.empty()) return;
+    if (lastFrameMs_ < 0) {
+        lastFrameMs_ = nowMs;
+        return;
+    }
+    double period = 1000.0 / fps_;
+    // Long gaps (a stall, focus loss) do not replay every missed frame.
+    if (nowMs - lastFrameMs_ > period * totalFrames()) lastFrameMs_ = nowMs - period;
+    while (playing_ && nowMs - lastFrameMs_ >= period - 1e-6) {
+        lastFrameMs_ += period;
+        current_ = current_ >= totalFrames() ? 1 : current_ + 1;
+        if (onFrame) {
+            auto life = lifeToken();
+            auto fn = onFrame;  // the callback may replace itself or destroy the clip
+            fn();
+            if (life.expired()) return;
+        }
+    }
+}
+
+}  // namespace rt

@@ -1,0 +1,314 @@
+#include "runtime/Renderer.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "runtime/Bitmap.hpp"
+#include "runtime/Clip.hpp"
+#include "runtime/Shape.hpp"
+#include "runtime/Stage.hpp"
+#include "runtime/TextField.hpp"
+
+namespace rt {
+
+namespace {
+
+uint32_t argbOf(uint32_t rgb) { return 0xFF000000u | (rgb & 0xFFFFFFu); }
+
+int toInt(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::clamp(v, -1e9, 1e9));
+}
+
+// Fills every pixel whose samples fall inside a shape given in local coordinates, through m.
+// Four samples per pixel give soft edges.
+template <class Inside>
+void fillArea(Picture& t, const Rect& localBox, const Matrix& m, Inside inside, uint32_t rgb, double alpha) {
+    if (!(alpha > 0) || localBox.width < 0 || localBox.height < 0) return;
+    Rect box = m.applyToRect({localBox.x, localBox.y, std::max(localBox.width, 1e-9), std::max(localBox.height, 1e-9)});
+    int x0 = std::max(toInt(std::floor(box.x)), 0);
+    int y0 = std::max(toInt(std::floor(box.y)), 0);
+    int x1 = std::min(toInt(std::ceil(box.right())), t.width());
+    int y1 = std::min(toInt(std::ceil(box.bottom())), t.height());
+    if (x0 >= x1 || y0 >= y1) return;
+    Matrix inv = m.inverted();
+    uint32_t* px = t.mutableData();
+    int w = t.width();
+    bool opaque = !t.transparent();
+    uint32_t src = argbOf(rgb);
+    double a255 = std::clamp(alpha, 0.0, 1.0) * 255.0;
+    static constexpr double off[2] = {0.25, 0.75};
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            int n = 0;
+            for (double oy : off)
+                for (double ox : off) {
+                    Point p = inv.apply({x + ox, y + oy});
+                    if (inside(p.x, p.y)) ++n;
+                }
+            if (n == 0) continue;
+            unsigned sa = static_cast<unsigned>(a255 * n / 4.0 + 0.5);
+            uint32_t& d = px[static_cast<size_t>(y) * w + x];
+            d = blendOver(d, src, sa, opaque);
+        }
+    }
+}
+
+double segDist2(double px, double py, Point a, Point b) {
+    double dx = b.x - a.x, dy = b.y - a.y;
+    double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? std::clamp(((px - a.x) * dx + (py - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+    double qx = a.x + t * dx - px, qy = a.y + t * dy - py;
+    return qx * qx + qy * qy;
+}
+
+struct LineStyle {
+    bool on = false;
+    double half = 0.5;
+    uint32_t rgb = 0;
+    double alpha = 1;
+};
+
+void strokeSegments(Picture& t, const Matrix& m, const std::vector<std::pair<Point, Point>>& segs,
+                    const LineStyle& ls, double alpha) {
+    if (segs.empty() || !ls.on) return;
+    double l = segs[0].first.x, tp = segs[0].first.y, r = l, b = tp;
+    for (auto& [p, q] : segs) {
+        l = std::min({l, p.x, q.x});
+        r = std::max({r, p.x, q.x});
+        tp = std::min({tp, p.y, q.y});
+        b = std::max({b, p.y, q.y});
+    }
+    double h = ls.half, h2 = h * h;
+    fillArea(t, {l - h, tp - h, r - l + 2 * h, b - tp + 2 * h}, m,
+             [&](double x, double y) {
+                 for (auto& [p, q] : segs)
+                     if (segDist2(x, y, p, q) <= h2) return true;
+                 return false;
+             },
+             ls.rgb, ls.alpha * alpha);
+}
+
+void fillPolygon(Picture& t, const Matrix& m, const std::vector<std::vector<Point>>& rings, uint32_t rgb,
+                 double alpha) {
+    bool any = false;
+    double l = 0, tp = 0, r = 0, b = 0;
+    for (auto& ring : rings)
+        for (auto& p : ring) {
+            if (!any) {
+                l = r = p.x;
+                tp = b = p.y;
+                any = true;
+            }
+            l = std::min(l, p.x);
+            r = std::max(r, p.x);
+            tp = std::min(tp, p.y);
+            b = std::max(b, p.y);
+        }
+    if (!any) return;
+    fillArea(t, {l, tp, r - l, b - tp}, m,
+             [&](double x, double y) {
+                 bool in = false;  // even-odd over every ring, each closed
+                 for (auto& ring : rings) {
+                     size_t n = ring.size();
+                     if (n < 3) continue;
+                     for (size_t i = 0, j = n - 1; i < n; j = i++) {
+                         const Point &a = ring[i], &c = ring[j];
+                         if ((a.y > y) != (c.y > y) && x < (c.x - a.x) * (y - a.y) / (c.y - a.y) + a.x) in = !in;
+                     }
+                 }
+                 return in;
+             },
+             rgb, alpha);
+}
+
+void renderGraphics(Picture& t, const Graphics& g, const Matrix& m, double alpha) {
+    LineStyle ls;
+    bool fillOn = false;
+    uint32_t fillRgb = 0;
+    double fillAlpha = 1;
+    std::vector<std::vector<Point>> rings;                 // the fill of the current path
+    std::vector<std::pair<Point, Point>> segs;             // its outline, drawn over the fill
+    std::vector<std::pair<std::vector<std::pair<Point, Point>>, LineStyle>> strokes;
+    Point pen{0, 0};
+    auto flushSegs = [&] {
+        if (!segs.empty()) strokes.push_back({std::move(segs), ls});
+        segs.clear();
+    };
+    auto flushPath = [&] {
+        flushSegs();
+        if (fillOn) fillPolygon(t, m, rings, fillRgb, fillAlpha * alpha);
+        for (auto& [s, style] : strokes) strokeSegments(t, m, s, style, alpha);
+        rings.clear();
+        strokes.clear();
+    };
+    for (auto& c : g.commands()) {
+        switch (c.op) {
+            case Graphics::Op::LineStyle:
+                flushSegs();
+                ls.on = c.a >= 0;
+                ls.half = std::max(c.a, 1.0) / 2;
+                ls.rgb = c.color;
+                ls.alpha = c.alpha;
+                break;
+            case Graphics::Op::BeginFill:
+                flushPath();
+                fillOn = true;
+                fillRgb = c.color;
+                fillAlpha = c.alpha;
+                break;
+            case Graphics::Op::EndFill:
+                flushPath();
+                fillOn = false;
+                break;
+            case Graphics::Op::Clear:
+                rings.clear();
+                segs.clear();
+                strokes.clear();
+                fillOn = false;
+                ls = {};
+                break;
+            case Graphics::Op::MoveTo:
+                pen = {c.a, c.b};
+                rings.push_back({pen});
+                break;
+            case Graphics::Op::LineTo: {
+                Point q{c.a, c.b};
+                if (rings.empty()) rings.push_back({pen});
+                rings.back().push_back(q);
+                if (ls.on) segs.push_back({pen, q});
+                pen = q;
+                break;
+            }
+            case Graphics::Op::Rect: {
+                flushPath();
+                double x = std::min(c.a, c.a + c.c), y = std::min(c.b, c.b + c.d);
+                double w = std::abs(c.c), h = std::abs(c.d);
+                if (fillOn)
+                    fillArea(t, {x, y, w, h}, m,
+                             [&](double u, double v) { return u >= x && u < x + w && v >= y && v < y + h; },
+                             fillRgb, fillAlpha * alpha);
+                if (ls.on) {
+                    double hh = ls.half;
+                    fillArea(t, {x - hh, y - hh, w + 2 * hh, h + 2 * hh}, m,
+                             [&](double u, double v) {
+                                 bool outer = u >= x - hh && u < x + w + hh && v >= y - hh && v < y + h + hh;
+                                 bool inner = u >= x + hh && u < x + w - hh && v >= y + hh && v < y + h - hh;
+                                 return outer && !inner;
+                             },
+                             ls.rgb, ls.alpha * alpha);
+                }
+                break;
+            }
+            case Graphics::Op::Circle: {
+                flushPath();
+                double cx = c.a, cy = c.b, r = std::abs(c.c);
+                if (fillOn)
+                    fillArea(t, {cx - r, cy - r, 2 * r, 2 * r}, m,
+                             [&](double u, double v) { return (u - cx) * (u - cx) + (v - cy) * (v - cy) <= r * r; },
+                             fillRgb, fillAlpha * alpha);
+                if (ls.on) {
+                    double hh = ls.half;
+                    fillArea(t, {cx - r - hh, cy - r - hh, 2 * (r + hh), 2 * (r + hh)}, m,
+                             [&](double u, double v) {
+                                 double d = std::sqrt((u - cx) * (u - cx) + (v - cy) * (v - cy));
+                                 return std::abs(d - r) <= hh;
+                             },
+                             ls.rgb, ls.alpha * alpha);
+                }
+                break;
+            }
+        }
+    }
+    flushPath();
+}
+
+void strokeBox(Picture& t, const Matrix& m, double w, double h, uint32_t rgb, double alpha) {
+    fillArea(t, {0, 0, w, h}, m,
+             [&](double u, double v) {
+                 bool outer = u >= 0 && u < w && v >= 0 && v < h;
+                 bool inner = u >= 1 && u < w - 1 && v >= 1 && v < h - 1;
+                 return outer && !inner;
+             },
+             rgb, alpha);
+}
+
+}  // namespace
+
+void renderContent(Picture& target, const DisplayObject& obj, const Matrix& m, double alpha) {
+    if (target.disposed() || !(alpha > 0)) return;
+    if (auto* c = dynamic_cast<const Container*>(&obj)) {
+        for (auto& ch : c->children()) {
+            if (!ch->visible() || !(ch->alpha() > 0)) continue;
+            renderContent(target, *ch, m * ch->transform(), alpha * std::min(ch->alpha(), 1.0));
+        }
+    } else if (auto* b = dynamic_cast<const Bitmap*>(&obj)) {
+        if (b->picture()) target.draw(*b->picture(), m, alpha, b->smoothing());
+    } else if (auto* s = dynamic_cast<const Shape*>(&obj)) {
+        renderGraphics(target, s->graphics(), m, alpha);
+    } else if (auto* tf = dynamic_cast<const TextField*>(&obj)) {
+        if (auto r = tf->raster()) target.draw(*r, m, alpha, false);
+        if (tf->border()) strokeBox(target, m, tf->fieldWidth(), tf->fieldHeight(), tf->borderColor(), alpha);
+    } else if (auto* cl = dynamic_cast<const Clip*>(&obj)) {
+        if (auto& p = cl->currentPicture()) target.draw(*p, m, alpha, false);
+    }
+}
+
+void renderInto(Picture& target, const DisplayObject& obj, const Matrix& m) {
+    if (!obj.visible()) return;
+    renderContent(target, obj, m * obj.transform(), std::clamp(obj.alpha(), 0.0, 1.0));
+}
+
+std::shared_ptr<Picture> renderStage(const DisplayObject& stage) {
+    auto pic = Picture::create(Stage::kWidth, Stage::kHeight, false, 0xFF000000u);
+    renderInto(*pic, stage, Matrix{});
+    return pic;
+}
+
+bool savePng(const Picture& pic, const std::string& path) {
+    if (pic.width() <= 0 || pic.height() <= 0) {
+        std::fprintf(stderr, "savePng: empty picture, nothing written to %s\n", path.c_str());
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pic.data()), pic.width(), pic.height(),
+                                                        32, pic.width() * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        std::fprintf(stderr, "savePng: %s\n", SDL_GetError());
+        return false;
+    }
+    int rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) std::fprintf(stderr, "savePng: cannot write %s: %s\n", path.c_str(), IMG_GetError());
+    return rc == 0;
+}
+
+std::shared_ptr<Picture> loadPng(const std::string& path) {
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (!raw) {
+        std::fprintf(stderr, "loadPng: cannot read %s: %s\n", path.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    if (!s) {
+        std::fprintf(stderr, "loadPng: cannot convert %s: %s\n", path.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    auto pic = Picture::create(s->w, s->h, true, 0);
+    if (pic->width() == s->w && pic->height() == s->h) {
+        SDL_LockSurface(s);
+        uint32_t* out = pic->mutableData();
+        for (int y = 0; y < s->h; ++y)
+            std::memcpy(out + static_cast<size_t>(y) * s->w, static_cast<const uint8_t*>(s->pixels) + y * s->pitch,
+                        sizeof(uint32_t) * s->w);
+        SDL_UnlockSurface(s);
+    }
+    SDL_FreeSurface(s);
+    return pic;
+}
+
+}  // namespace rt

@@ -1,0 +1,155 @@
+#include "runtime/Stage.hpp"
+
+namespace rt {
+
+namespace {
+
+struct Ref {
+    DisplayObject* p = nullptr;
+    std::weak_ptr<void> life;
+    DisplayObject* get() const { return life.expired() ? nullptr : p; }
+    bool is(const DisplayObject* o) const { return !life.expired() && p == o; }
+};
+
+Ref refTo(DisplayObject* o) { return {o, o->lifeToken()}; }
+
+// The topmost target under the point inside c. candidate is the nearest ancestor (below the
+// stage) that may be a target; bitmaps, shapes and text hand their hits to it. A hit with no
+// candidate passes through to what lies below.
+DisplayObject* findTarget(const Container& c, double x, double y, DisplayObject* candidate) {
+    auto& kids = c.children();
+    for (size_t i = kids.size(); i-- > 0;) {
+        DisplayObject* child = kids[i].get();
+        if (!child->visible()) continue;
+        if (auto* cc = dynamic_cast<Container*>(child)) {
+            DisplayObject* own = cc->mouseEnabled() ? cc : candidate;
+            if (!cc->mouseChildren()) {
+                if (own && cc->hitsContent(x, y)) return own;
+                continue;
+            }
+            if (DisplayObject* t = findTarget(*cc, x, y, own)) return t;
+        } else if (candidate && child->hitsContent(x, y)) {  // a leaf's own flag does not matter
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+struct Stage::InputState {
+    Ref over;          // the object the pointer is over (p == stage: the stage)
+    bool overSet = false;
+    Ref down;          // where the pointer went down
+    bool downSet = false;
+    bool havePointer = false;
+    double lastX = 0, lastY = 0;
+};
+
+Stage::Stage() : input_(std::make_shared<InputState>()) { isStage_ = true; }
+
+DisplayObject* Stage::targetAt(double stageX, double stageY) const {
+    if (!visible() || !mouseChildren()) return nullptr;
+    return findTarget(*this, stageX, stageY, nullptr);
+}
+
+void Stage::touchBegin(int id, double x, double y) {
+    pointer() = {x, y};
+    DisplayObject* t = targetAt(x, y);
+    TouchEvent e(events::TOUCH_BEGIN, id, x, y);
+    (t ? static_cast<EventDispatcher&>(*t) : *this).dispatch(e);
+}
+
+void Stage::touchEnd(int id, double x, double y) {
+    pointer() = {x, y};
+    DisplayObject* t = targetAt(x, y);
+    TouchEvent e(events::TOUCH_END, id, x, y);
+    (t ? static_cast<EventDispatcher&>(*t) : *this).dispatch(e);
+}
+
+namespace {
+void send(DisplayObject& to, const char* type, double x, double y, bool ctrl) {
+    PointerEvent e(type, x, y, ctrl);
+    to.dispatch(e);
+}
+}  // namespace
+
+void Stage::pointerDown(double x, double y, bool ctrl) {
+    auto in = input_;
+    DisplayObject* t = updateOver(x, y, ctrl);
+    in->down = refTo(t);
+    in->downSet = true;
+    send(*t, events::MOUSE_DOWN, x, y, ctrl);
+}
+
+void Stage::pointerUp(double x, double y, bool ctrl) {
+    auto in = input_;
+    DisplayObject* t = updateOver(x, y, ctrl);
+    bool sameTarget = in->downSet && in->down.is(t);
+    in->downSet = false;
+    in->down = {};
+    auto hold = t->weak_from_this().lock();
+    Ref tr = refTo(t);
+    send(*t, events::MOUSE_UP, x, y, ctrl);
+    if (sameTarget && tr.get()) send(*t, events::CLICK, x, y, ctrl);
+}
+
+void Stage::pointerMove(double x, double y, bool ctrl) {
+    auto in = input_;
+    if (in->havePointer) {
+        if (DisplayObject* d = DisplayObject::dragged()) {
+            // The pointer's displacement, seen in the dragged object's parent space.
+            if (Container* p = d->parent()) {
+                Point a = p->globalToLocal({in->lastX, in->lastY}), b = p->globalToLocal({x, y});
+                d->setX(d->x() + b.x - a.x);
+                d->setY(d->y() + b.y - a.y);
+            } else {
+                d->setX(d->x() + x - in->lastX);
+                d->setY(d->y() + y - in->lastY);
+            }
+        }
+    }
+    DisplayObject* t = updateOver(x, y, ctrl);
+    send(*t, events::MOUSE_MOVE, x, y, ctrl);
+}
+
+DisplayObject* Stage::updateOver(double x, double y, bool ctrl) {
+    auto state = input_;
+    Stage& stage = *this;
+    InputState& in = *state;
+    in.havePointer = true;
+    pointer() = {x, y};
+    in.lastX = x;
+    in.lastY = y;
+    DisplayObject* t = stage.targetAt(x, y);
+    if (!t) t = &stage;
+    DisplayObject* old = in.overSet ? in.over.get() : nullptr;
+    if (!in.overSet || old != t || !in.over.is(t)) {
+        auto keep = t->weak_from_this().lock();
+        Ref tr = refTo(t);
+        in.over = tr;
+        in.overSet = true;
+        if (old) send(*old, events::MOUSE_OUT, x, y, ctrl);
+        if (tr.get()) send(*t, events::MOUSE_OVER, x, y, ctrl);
+        if (!tr.get()) return &stage;
+    }
+    return t;
+}
+
+bool Stage::keyDown(int keyCode) {
+    KeyEvent e(events::KEY_DOWN, keyCode);
+    dispatch(e);
+    return e.isDefaultPrevented();
+}
+
+void Stage::focusLost() {
+    Event e(events::DEACTIVATE);
+    DisplayObject::broadcast(e);
+}
+
+void Stage::focusGained() {
+    Event e(events::ACTIVATE);
+    DisplayObject::broadcast(e);
+}
+
+}  // namespace rt

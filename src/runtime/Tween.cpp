@@ -1,0 +1,221 @@
+#include "runtime/Tween.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/EventLoop.hpp"
+
+namespace rt {
+
+namespace Ease {
+double linear(double t) { return t; }
+double easeOut(double t) { return 1 - (1 - t) * (1 - t); }
+double bounceOut(double t) {
+    const double n = 7.5625, d = 2.75;
+    if (t < 1 / d) return n * t * t;
+    if (t < 2 / d) {
+        t -= 1.5 / d;
+        return n * t * t + 0.75;
+    }
+    if (t < 2.5 / d) {
+        t -= 2.25 / d;
+        return n * t * t + 0.9375;
+    }
+    t -= 2.625 / d;
+    return n * t * t + 0.984375;
+}
+}  // namespace Ease
+
+struct Tween::State {
+    const void* target = nullptr;
+    double durationMs = 0, delayMs = 0;
+    std::vector<TweenProp> props;
+    std::vector<double> from;
+    EaseFn easeFn = Ease::easeOut;
+    std::function<void()> onComplete;
+    double elapsedMs = 0;
+    double lastMs = 0;
+    bool timed = false;  // lastMs is set
+    bool started = false;
+    bool paused = false;
+    bool finished = false;  // completed or killed
+};
+
+namespace {
+
+struct Registry {
+    std::vector<std::shared_ptr<Tween::State>> active;  // in the order they were made
+    EventLoop* loop = nullptr;
+    EventLoop::PulseHandle pulse;
+};
+
+// Never destroyed, so loops and objects destroyed at exit may still reach it.
+Registry& reg() {
+    static Registry* r = new Registry;
+    return *r;
+}
+
+void removeState(const std::shared_ptr<Tween::State>& s) {
+    auto& a = reg().active;
+    a.erase(std::remove(a.begin(), a.end(), s), a.end());
+}
+
+// A starting tween takes its properties over from the running tweens of its target, so the
+// newest one decides where the property ends (a fade-in started during a fade-out wins).
+void takeOver(const std::shared_ptr<Tween::State>& s) {
+    auto snapshot = reg().active;
+    for (auto& o : snapshot) {
+        if (o == s || o->target != s->target || !o->started || o->finished || o->props.empty()) continue;
+        bool changed = false;
+        for (size_t i = o->props.size(); i-- > 0;) {
+            const std::string& k = o->props[i].key;
+            if (k.empty()) continue;
+            for (auto& mine : s->props)
+                if (mine.key == k) {
+                    o->props.erase(o->props.begin() + i);
+                    if (i < o->from.size()) o->from.erase(o->from.begin() + i);
+                    changed = true;
+                    break;
+                }
+        }
+        if (changed && o->props.empty()) {
+            o->finished = true;
+            o->onComplete = nullptr;
+            removeState(o);
+        }
+    }
+}
+
+// Moves a tween to now; true when it has reached its end (completed by the caller).
+bool step(const std::shared_ptr<Tween::State>& s, double now) {
+    if (s->finished || s->paused) return false;
+    if (!s->timed) {
+        s->timed = true;
+        s->lastMs = now;
+    }
+    s->elapsedMs += std::max(0.0, now - s->lastMs);
+    s->lastMs = now;
+    if (s->elapsedMs < s->delayMs) return false;
+    if (!s->started) {
+        s->started = true;
+        takeOver(s);
+        s->from.clear();
+        for (auto& p : s->props) s->from.push_back(p.get ? p.get() : 0.0);
+    }
+    double t = s->durationMs > 0 ? std::min((s->elapsedMs - s->delayMs) / s->durationMs, 1.0) : 1.0;
+    if (t >= 1.0) return true;
+    double e = s->easeFn ? s->easeFn(t) : t;
+    for (size_t i = 0; i < s->props.size(); ++i)
+        if (s->props[i].set) s->props[i].set(s->from[i] + (s->props[i].to - s->from[i]) * e);
+    return false;
+}
+
+void complete(const std::shared_ptr<Tween::State>& s) {
+    if (s->finished) return;  // killed by an earlier completion
+    s->finished = true;
+    removeState(s);
+    for (auto& p : s->props)
+        if (p.set) p.set(p.to);
+    if (s->onComplete) {
+        auto fn = std::move(s->onComplete);
+        fn();
+    }
+}
+
+void pulse(double now) {
+    auto snapshot = reg().active;  // tweens made during this pulse start on the next one
+    std::vector<std::shared_ptr<Tween::State>> ending;
+    for (auto& s : snapshot)
+        if (step(s, now)) ending.push_back(s);
+    // Completions in the order the tweens reached their ends (the one furthest past its end
+    // first), ties in the order they were made.
+    auto overshoot = [](const std::shared_ptr<Tween::State>& s) { return s->elapsedMs - s->delayMs - s->durationMs; };
+    std::stable_sort(ending.begin(), ending.end(), [&](auto& a, auto& b) { return overshoot(a) > overshoot(b); });
+    for (auto& s : ending) complete(s);
+}
+
+}  // namespace
+
+Tween Tween::to(const void* target, double seconds, std::vector<TweenProp> props) {
+    auto s = std::make_shared<State>();
+    s->target = target;
+    s->durationMs = std::isfinite(seconds) ? std::max(seconds, 0.0) * 1000.0 : 0.0;
+    s->props = std::move(props);
+    if (reg().loop) {
+        s->timed = true;
+        s->lastMs = reg().loop->now();
+    }
+    reg().active.push_back(s);
+    return Tween(s);
+}
+
+Tween& Tween::delay(double seconds) {
+    if (state_ && !state_->started) state_->delayMs = std::isfinite(seconds) ? std::max(seconds, 0.0) * 1000.0 : 0.0;
+    return *this;
+}
+
+Tween& Tween::ease(EaseFn fn) {
+    if (state_) state_->easeFn = fn ? fn : Ease::easeOut;
+    return *this;
+}
+
+Tween& Tween::onComplete(std::function<void()> fn) {
+    if (state_ && !state_->finished) state_->onComplete = std::move(fn);
+    return *this;
+}
+
+void Tween::kill() {
+    if (!state_ || state_->finished) return;
+    state_->finished = true;
+    state_->onComplete = nullptr;
+    removeState(state_);
+}
+
+void Tween::killTweensOf(const void* target) {
+    auto snapshot = reg().active;
+    for (auto& s : snapshot)
+        if (s->target == target) Tween(s).kill();
+}
+
+void Tween::pauseTweensOf(const void* target) {
+    for (auto& s : reg().active)
+        if (s->target == target) s->paused = true;
+}
+
+void Tween::resumeTweensOf(const void* target) {
+    double now = reg().loop ? reg().loop->now() : 0;
+    for (auto& s : reg().active)
+        if (s->target == target && s->paused) {
+            s->paused = false;
+            // The paused stretch does not count: the clock restarts from now.
+            s->timed = reg().loop != nullptr;
+            s->lastMs = now;
+        }
+}
+
+int Tween::countOf(const void* target) {
+    int n = 0;
+    for (auto& s : reg().active)
+        if (s->target == target) ++n;
+    return n;
+}
+
+EventLoop* Tween::attachedLoop() { return reg().loop; }
+
+void Tween::attach(EventLoop* loop) {
+    auto& r = reg();
+    r.pulse.remove();
+    r.pulse = {};
+    r.loop = loop;
+    if (loop) {
+        double now = loop->now();
+        // Tweens already running count their time on the new clock from now.
+        for (auto& s : r.active) {
+            s->timed = true;
+            s->lastMs = now;
+        }
+        r.pulse = loop->onFrame([](double t) { pulse(t); });
+    }
+}
+
+}  // namespace rt
