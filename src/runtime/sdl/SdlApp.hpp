@@ -5,19 +5,31 @@
 #include <string>
 
 #include "runtime/Runtime.hpp"
+#include "runtime/sdl/RenderStats.hpp"
+
+#ifdef __ANDROID__
+// The app's main becomes SDL_main, which SDL's Android activity calls.
+#include <SDL_main.h>
+#endif
 
 namespace rt::sdl {
 
 struct WindowOptions {
-    int width = 960;   // starting window size; the stage is stretched to fill it exactly
+    int width = 960;  // starting window size; the stage is stretched to fill it exactly
     int height = 640;
     std::string title = "Plumeroc";
     bool vsync = true;
+    // Stops after this many drawn frames (0: never); lets a test run the real window path.
+    int maxFrames = 0;
 };
 
 // Opens the window, makes the Runtime from cfg (real clock, device sound), calls build() once
 // so the game can make its root on the stage, then runs the loop until the game exits or the
 // window closes. Returns the process exit code.
 int runWindow(RuntimeConfig cfg, const WindowOptions& opt, const std::function<void()>& build);
+
+// The renderer's counters of the window that runs now, or of the last one when none does.
+// Setting PLUMEROC_RENDER_STATS=1 in the environment prints them when the window closes.
+RenderStats renderStats();
 
 }  // namespace rt::sdl

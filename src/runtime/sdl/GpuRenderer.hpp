@@ -1,0 +1,72 @@
+#pragma once
+// Draws the display tree with SDL's GPU renderer. Every picture becomes one texture, uploaded
+// again only when its pixels change; vector shapes are rasterised by the software renderer once
+// per change of their drawing and then drawn like pictures. Nothing copies pixels per frame.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "runtime/DisplayObject.hpp"
+#include "runtime/Geometry.hpp"
+#include "runtime/Picture.hpp"
+#include "runtime/sdl/RenderStats.hpp"
+
+namespace rt {
+class Shape;
+class TextField;
+}  // namespace rt
+
+namespace rt::sdl {
+
+class GpuRenderer {
+  public:
+    explicit GpuRenderer(SDL_Renderer* renderer);
+    ~GpuRenderer();
+    GpuRenderer(const GpuRenderer&) = delete;
+    GpuRenderer& operator=(const GpuRenderer&) = delete;
+
+    // Clears to black and draws the stage stretched over the whole output (exact fit).
+    // Does not present.
+    void drawStage(const DisplayObject& stage);
+    // The textures were lost with the device (Android, some GPU resets): upload again.
+    void dropAll();
+
+    const RenderStats& stats() const { return stats_; }
+
+  private:
+    struct TextureEntry {
+        std::weak_ptr<Picture> picture;
+        SDL_Texture* texture = nullptr;
+        uint64_t version = 0;
+        int w = 0, h = 0;
+    };
+    struct ShapeRaster {
+        std::weak_ptr<void> life;
+        uint64_t version = 0;
+        double scale = 0;
+        Rect area;  // the raster's rectangle in the shape's local coordinates
+        std::shared_ptr<Picture> picture;
+    };
+
+    void drawNode(const DisplayObject& obj, const Matrix& m, double alpha);
+    void drawShape(const Shape& s, const Matrix& m, double alpha);
+    void drawTextField(const TextField& tf, const Matrix& m, double alpha);
+    // Draws pic over the local rectangle area through m (area defaults to the picture's size).
+    void drawPicture(const std::shared_ptr<Picture>& pic, const Matrix& m, double alpha,
+                     bool smooth, const Rect* area = nullptr);
+    void fillQuad(const Rect& r, const Matrix& m, uint32_t rgb, double alpha);
+    SDL_Texture* textureFor(const std::shared_ptr<Picture>& pic);
+    void sweep();
+
+    SDL_Renderer* renderer_;
+    std::unordered_map<const Picture*, TextureEntry> textures_;
+    std::unordered_map<const Shape*, ShapeRaster> shapes_;
+    RenderStats stats_;
+    int maxTextureW_ = 0, maxTextureH_ = 0;
+    bool reportedTooBig_ = false;
+};
+
+}  // namespace rt::sdl

@@ -1,0 +1,176 @@
+#include "runtime/sdl/SdlApp.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+#include "runtime/sdl/GpuRenderer.hpp"
+#include "runtime/sdl/SdlInput.hpp"
+
+namespace rt::sdl {
+
+namespace {
+
+RenderStats g_lastStats;
+const GpuRenderer* g_current = nullptr;
+
+// Owns the SDL objects in the order they must go: textures, renderer, window, SDL itself.
+struct Video {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<GpuRenderer> gpu;
+    bool inited = false;
+    ~Video() {
+        if (gpu) g_lastStats = gpu->stats();
+        g_current = nullptr;
+        gpu.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (inited) SDL_Quit();
+    }
+};
+
+void setHints() {
+    // Back must reach the game (it decides whether Back leaves); landscape only.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    // The mouse must not come back as fingers: the mouse is already touch point 0.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#ifdef SDL_HINT_MOUSE_AUTO_CAPTURE
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE,
+                "1");  // a release outside the window still ends a press
+#endif
+}
+
+SDL_Renderer* makeRenderer(SDL_Window* w, bool vsync) {
+    Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | sync)) return r;
+    std::fprintf(stderr, "No GPU renderer (%s); drawing with the software renderer\n",
+                 SDL_GetError());
+    if (SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE | sync)) return r;
+    return SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+}
+
+bool drawable(SDL_Window* w, bool background) {
+    return !background && !(SDL_GetWindowFlags(w) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
+}
+
+int runLoop(Runtime& runtime, Video& v, const WindowOptions& opt) {
+    EventLoop& loop = runtime.loop();
+    Stage& stage = *runtime.stage();
+    SdlInput input(stage);
+
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(v.renderer, &info);
+    // Trust the display to pace us only while presents really block; a driver that claims
+    // vsync but returns at once (hidden window, software renderer) is paced by our own clock.
+    bool pacedByDisplay = opt.vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    int fastPresents = 0;
+    double lastPresent = -1e9;
+    double nextDraw = loop.now();
+    bool background = false;
+    int frames = 0;
+
+    auto stop = [&] { return runtime.exited() || loop.quitRequested(); };
+    while (!stop()) {
+        // Every input event of this turn, in order, each delivered before the next is read.
+        SDL_Event e;
+        bool quit = false;
+        while (!quit && !stop() && SDL_PollEvent(&e)) {
+            if (e.type == SDL_RENDER_DEVICE_RESET) v.gpu->dropAll();
+            if (e.type == SDL_APP_WILLENTERBACKGROUND) background = true;
+            if (e.type == SDL_APP_DIDENTERFOREGROUND) background = false;
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(v.window, &ww, &wh);
+            if (input.handle(e, ww, wh) == SdlInput::Result::Quit) quit = true;
+        }
+        if (quit || stop()) break;
+
+        double untilDue = loop.runDue();
+        if (stop()) break;
+
+        double period = loop.framePeriod() > 0 ? loop.framePeriod() : 1000.0 / 60.0;
+        double now = loop.now();
+        bool canDraw = drawable(v.window, background);
+        if (canDraw && (pacedByDisplay || now >= nextDraw)) {
+            v.gpu->drawStage(stage);
+            SDL_RenderPresent(v.renderer);
+            double after = loop.now();
+            if (pacedByDisplay) {
+                fastPresents = (after - lastPresent < 4.0) ? fastPresents + 1 : 0;
+                if (fastPresents >= 3) pacedByDisplay = false;
+            }
+            lastPresent = after;
+            nextDraw = (nextDraw + period > after) ? nextDraw + period : after + period;
+            if (opt.maxFrames > 0 && ++frames >= opt.maxFrames) break;
+            if (pacedByDisplay) continue;
+            untilDue = std::max(0.0, untilDue - (after - now));
+            now = after;
+        }
+        // Sleep until the next timer, frame or input: an idle menu costs little.
+        double wait = untilDue;
+        if (canDraw && !pacedByDisplay) wait = std::min(wait, nextDraw - now);
+        wait = std::clamp(wait, 0.0, 250.0);
+        if (wait >= 1.0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait)));
+    }
+    return 0;
+}
+
+}  // namespace
+
+RenderStats renderStats() { return g_current ? g_current->stats() : g_lastStats; }
+
+int runWindow(RuntimeConfig cfg, const WindowOptions& opt, const std::function<void()>& build) {
+    setHints();
+    Video v;
+    // Audio is the sound backend's own subsystem; it opens it (or falls back to silence).
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "Cannot start the video system: %s\n", SDL_GetError());
+        return 1;
+    }
+    v.inited = true;
+    v.window = SDL_CreateWindow(opt.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                std::max(1, opt.width), std::max(1, opt.height),
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!v.window) {
+        std::fprintf(stderr, "Cannot open the window: %s\n", SDL_GetError());
+        return 1;
+    }
+    v.renderer = makeRenderer(v.window, opt.vsync);
+    if (!v.renderer) {
+        std::fprintf(stderr, "Cannot make a renderer: %s\n", SDL_GetError());
+        return 1;
+    }
+    v.gpu = std::make_unique<GpuRenderer>(v.renderer);
+    g_current = v.gpu.get();
+
+    int code = 0;
+    try {
+        cfg.clock = EventLoop::ClockKind::Real;  // a window lives in real time
+        Runtime runtime(std::move(cfg));
+        if (build) build();
+        code = runLoop(runtime, v, opt);
+        // The game's textures go before the runtime that owns its pictures.
+        g_lastStats = v.gpu->stats();
+        v.gpu->dropAll();
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "Plumeroc stopped: %s\n", ex.what());
+        g_lastStats = v.gpu->stats();
+        code = 1;
+    }
+    if (const char* s = std::getenv("PLUMEROC_RENDER_STATS"); s && *s && *s != '0')
+        std::fprintf(
+            stderr,
+            "render stats: frames %llu, uploads %llu, rasters %llu, evictions %llu, textures %zu\n",
+            (unsigned long long)g_lastStats.frames, (unsigned long long)g_lastStats.uploads,
+            (unsigned long long)g_lastStats.rasters, (unsigned long long)g_lastStats.evictions,
+            g_lastStats.liveTextures);
+    return code;
+}
+
+}  // namespace rt::sdl

@@ -1,0 +1,57 @@
+#pragma once
+// Turns SDL's input events into the stage's input: the left mouse button is the pointer and
+// touch point 0, fingers are touch points, a few keys are the device's Back and Menu keys, and
+// window focus and the app's background state are the stage's focus.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <utility>
+
+#include "runtime/Geometry.hpp"
+#include "runtime/Stage.hpp"
+
+namespace rt::sdl {
+
+// Window coordinates (SDL's mouse coordinates, in window points) to stage coordinates through
+// the exact-fit stretch: the stage fills the window, each axis scaled on its own.
+Point windowToStage(double wx, double wy, int windowW, int windowH);
+// A finger's normalised window position (0..1 on each axis) to stage coordinates.
+Point fingerToStage(double nx, double ny);
+// The stage key code of an SDL key, or 0 for keys the stage does not hear.
+int stageKeyOf(SDL_Keycode sym);
+
+class SdlInput {
+  public:
+    explicit SdlInput(Stage& stage) : stage_(stage) {}
+
+    enum class Result { Ignored, Handled, Quit };
+    // Delivers one event to the stage at once. windowW/H: the window's size in window points.
+    Result handle(const SDL_Event& e, int windowW, int windowH);
+
+    bool focused() const { return focused_; }
+    bool mouseDown() const { return mouseDown_; }
+    int activeTouches() const { return static_cast<int>(fingers_.size()) + (mouseDown_ ? 1 : 0); }
+
+  private:
+    void focusLost();
+    void focusGained();
+    void mousePress(Point p, bool ctrl);
+    void mouseRelease(Point p, bool ctrl);
+    int allocTouchId() const;
+    bool idInUse(int id) const;
+
+    Stage& stage_;
+    bool focused_ = true;
+    bool mouseDown_ = false;
+    int mouseTouchId_ = 0;
+    Point lastMouse_{};
+    struct Finger {
+        int id;
+        bool primary;  // also drives the pointer, so buttons work on a touch screen
+    };
+    std::map<std::pair<SDL_TouchID, SDL_FingerID>, Finger> fingers_;
+};
+
+}  // namespace rt::sdl

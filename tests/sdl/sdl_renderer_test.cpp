@@ -1,0 +1,140 @@
+// The GPU renderer's drawing and texture economy, on SDL's software renderer over a surface
+// (no window needed): exact-fit stretch, transforms, opacity down the tree, and one upload per
+// change of a picture's pixels.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "runtime/Bitmap.hpp"
+#include "runtime/Shape.hpp"
+#include "runtime/Stage.hpp"
+#include "runtime/sdl/GpuRenderer.hpp"
+
+using namespace rt;
+using rt::sdl::GpuRenderer;
+
+namespace {
+
+struct Target {
+    Target(int w, int h) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+    }
+    ~Target() {
+        gpu.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    GpuRenderer& g() {
+        if (!gpu) gpu = std::make_unique<GpuRenderer>(renderer);
+        return *gpu;
+    }
+    uint32_t at(int x, int y) const {
+        return static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] |
+               0xFF000000u;
+    }
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<GpuRenderer> gpu;
+};
+
+BitmapPtr addBitmap(Container& parent, PicturePtr pic, double x, double y) {
+    auto b = make<Bitmap>(std::move(pic));
+    b->setX(x);
+    b->setY(y);
+    parent.addChild(b);
+    return b;
+}
+
+int red(uint32_t c) { return (c >> 16) & 0xFF; }
+
+}  // namespace
+
+TEST(SdlRenderer, StageFillsTheOutputExactlyThroughEveryTransform) {
+    Target t(960, 320);  // twice as wide, same height: the aspect ratio is not kept
+    ASSERT_TRUE(t.renderer) << SDL_GetError();
+    Stage stage;
+    auto red20 = Picture::create(20, 20, false, 0xFFFF0000);
+    addBitmap(stage, red20, 0, 0);
+    addBitmap(stage, Picture::create(20, 20, false, 0xFF0000FF), 460, 300);  // bottom-right corner
+    auto turned = addBitmap(stage, Picture::create(40, 10, false, 0xFF00FF00), 200, 100);
+    turned->setRotation(90);  // now covers stage x 190..200, y 100..140
+
+    auto half = make<Container>();
+    half->setAlpha(0.5);
+    stage.addChild(half);
+    addBitmap(*half, Picture::create(20, 20, false, 0xFFFFFFFF), 300, 100)
+        ->setAlpha(0.5);  // 0.25 white
+
+    auto hidden = make<Container>();
+    hidden->setVisible(false);
+    stage.addChild(hidden);
+    addBitmap(*hidden, red20, 100, 200);
+
+    t.g().drawStage(stage);
+    EXPECT_EQ(t.at(1, 1), 0xFFFF0000u);
+    EXPECT_EQ(t.at(39, 19), 0xFFFF0000u);  // stage (19.5, 19) is still the red square
+    EXPECT_EQ(t.at(41, 10), 0xFF000000u);  // stage x 20.5: past it
+    EXPECT_EQ(t.at(959, 319), 0xFF0000FFu);
+    EXPECT_EQ(t.at(921, 301), 0xFF0000FFu);
+    EXPECT_EQ(t.at(918, 301), 0xFF000000u);       // stage x 459: left of it
+    EXPECT_EQ(t.at(2 * 195, 120), 0xFF00FF00u);   // inside the turned bar
+    EXPECT_EQ(t.at(2 * 205, 120), 0xFF000000u);   // where it lay before turning
+    EXPECT_NEAR(red(t.at(2 * 310, 110)), 64, 3);  // 0.5 x 0.5 of white over black
+    EXPECT_EQ(t.at(2 * 110, 210), 0xFF000000u);   // the hidden subtree draws nothing
+}
+
+TEST(SdlRenderer, PicturesUploadOncePerChangeAndTexturesGoWithTheirPictures) {
+    Target t(480, 320);
+    ASSERT_TRUE(t.renderer) << SDL_GetError();
+    Stage stage;
+    auto shared = Picture::create(10, 10, true, 0xFF00FF00);
+    addBitmap(stage, shared, 0, 0);
+    addBitmap(stage, shared, 50, 0);  // the same picture twice: one texture
+    auto shape = make<Shape>();
+    shape->graphics().beginFill(0xFF0000);
+    shape->graphics().drawRect(0, 0, 30, 30);
+    shape->graphics().endFill();
+    shape->setX(100);
+    stage.addChild(shape);
+    auto& g = t.g();
+
+    for (int i = 0; i < 5; ++i) {
+        stage.getChildAt(1)->setX(50 + i);  // moving costs no upload
+        g.drawStage(stage);
+    }
+    EXPECT_EQ(g.stats().uploads, 2u);  // the picture and the shape's raster
+    EXPECT_EQ(g.stats().rasters, 1u);
+    EXPECT_EQ(t.at(110, 10), 0xFFFF0000u);
+
+    shared->setPixel32(0, 0, 0xFFFFFFFF);
+    g.drawStage(stage);
+    g.drawStage(stage);
+    EXPECT_EQ(g.stats().uploads, 3u);
+    EXPECT_EQ(t.at(0, 0), 0xFFFFFFFFu);
+
+    shape->graphics().clear();
+    shape->graphics().beginFill(0x0000FF);
+    shape->graphics().drawRect(0, 0, 30, 30);
+    shape->graphics().endFill();
+    g.drawStage(stage);
+    g.drawStage(stage);
+    EXPECT_EQ(g.stats().rasters, 2u);
+    EXPECT_EQ(t.at(110, 10), 0xFF0000FFu);
+    EXPECT_EQ(g.stats().liveTextures, 2u);
+
+    // A disposed picture draws nothing and loses its texture; a dead shape's raster goes too.
+    shared->dispose();
+    stage.removeChild(*shape);
+    shape.reset();
+    g.drawStage(stage);
+    g.drawStage(stage);
+    EXPECT_EQ(t.at(0, 0), 0xFF000000u);
+    EXPECT_EQ(g.stats().liveTextures, 0u);
+    EXPECT_EQ(g.stats().evictions, 2u);
+
+    // A new picture, maybe at a dead one's address, gets a texture of its own.
+    auto fresh = Picture::create(10, 10, false, 0xFF123456);
+    addBitmap(stage, fresh, 200, 200);
+    g.drawStage(stage);
+    EXPECT_EQ(t.at(205, 205), 0xFF123456u);
+}

@@ -1,0 +1,87 @@
+// The window path end to end under SDL's dummy video driver and software renderer: the loop
+// draws, delivers pushed input in stage coordinates, and stops when the game exits or the
+// window closes.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "runtime/Bitmap.hpp"
+#include "runtime/Event.hpp"
+#include "runtime/Runtime.hpp"
+#include "runtime/sdl/SdlApp.hpp"
+
+using namespace rt;
+
+namespace {
+
+RuntimeConfig quietConfig() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    RuntimeConfig cfg;
+    cfg.recordingSound = true;
+    cfg.dataDir = testing::TempDir();
+    cfg.documentsDir = testing::TempDir();
+    return cfg;
+}
+
+void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+SDL_Event mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+}  // namespace
+
+TEST(SdlWindow, DrawsFramesAndMapsWindowInputToTheStage) {
+    sdl::WindowOptions opt;  // 960 x 640: the stage at twice its size
+    opt.maxFrames = 6;
+    std::vector<std::string> log;
+    std::vector<Connection> conns;
+    int pulses = 0;
+    int code = sdl::runWindow(quietConfig(), opt, [&] {
+        auto& stage = *Runtime::get().stage();
+        auto pic = Picture::create(16, 16, false, 0xFF336699);
+        stage.addChild(make<Bitmap>(pic));
+        stage.addChild(make<Bitmap>(pic));
+        auto record = [&](Event& e) {
+            auto& t = static_cast<TouchEvent&>(e);
+            log.push_back(e.type() + " " + std::to_string(t.touchPointID) + " " +
+                          std::to_string(int(t.stageX)) + "," + std::to_string(int(t.stageY)));
+        };
+        conns.push_back(stage.on(events::TOUCH_BEGIN, record));
+        conns.push_back(stage.on(events::TOUCH_END, record));
+        Runtime::get().loop().onFrame([&](double) { ++pulses; });
+        // Two events in one frame: both arrive, in order.
+        push(mouse(SDL_MOUSEBUTTONDOWN, 480, 160));
+        push(mouse(SDL_MOUSEBUTTONUP, 960, 640));
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"touchBegin 0 240,80", "touchEnd 0 480,320"}));
+    auto stats = sdl::renderStats();
+    EXPECT_EQ(stats.frames, 6u);
+    EXPECT_EQ(stats.uploads, 1u);  // one picture shown twice over six frames
+    EXPECT_GT(pulses, 0);
+}
+
+TEST(SdlWindow, StopsWhenTheGameExitsOrTheWindowCloses) {
+    int code = sdl::runWindow(quietConfig(), {}, [] {
+        Runtime::get().loop().callLater(50, [] { Runtime::get().exit(); });
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(Runtime::exists());
+
+    code = sdl::runWindow(quietConfig(), {}, [] {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        push(e);
+    });
+    EXPECT_EQ(code, 0);
+}
