@@ -1,0 +1,50 @@
+#pragma once
+// A runtime on virtual time that reads the art the build drew, with the frame tables emptied
+// before and after each test (the game slices once per run; a test process makes many).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "art/UI_map.hpp"
+#include "runtime/Picture.hpp"
+#include "runtime/Runtime.hpp"
+
+class ArtTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UI_map::resetForTests();
+        dir_ = std::filesystem::path(::testing::TempDir()) / "plumeroc-art-test";
+        std::filesystem::create_directories(dir_);
+        rt::RuntimeConfig cfg;
+        cfg.clock = rt::EventLoop::ClockKind::Virtual;
+        cfg.assetsDir = PLUMEROC_TEST_ASSETS;
+        cfg.dataDir = dir_ / "data";
+        cfg.documentsDir = dir_ / "documents";
+        cfg.recordingSound = true;
+        runtime_ = std::make_unique<rt::Runtime>(cfg);
+    }
+    void TearDown() override {
+        UI_map::resetForTests();
+        runtime_.reset();
+    }
+
+    rt::Runtime& runtime() { return *runtime_; }
+
+    // A table whose cells are distinct pictures, so a test can tell by identity which one a
+    // sprite shows.
+    static FrameTable makeTable(int cols, int rows, int w = 10, int h = 10) {
+        FrameTable t;
+        for (int c = 0; c < cols; ++c) {
+            FrameColumn col;
+            for (int r = 0; r < rows; ++r) col.push_back(rt::Picture::create(w, h));
+            t.push_back(std::move(col));
+        }
+        return t;
+    }
+
+private:
+    std::filesystem::path dir_;
+    std::unique_ptr<rt::Runtime> runtime_;
+};
