@@ -41,6 +41,7 @@ struct PlaybackRecord {
     double startedAt = 0;  // loop clock, ms
     bool stopped = false;
     double stoppedAt = -1;
+    double endsAt = 0;  // loop clock, ms: when it ends by itself unless stopped before
 };
 
 class SoundBackend {

@@ -1,0 +1,125 @@
+#include "runtime/Resources.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "runtime/Renderer.hpp"
+
+namespace fs = std::filesystem;
+
+namespace rt {
+
+namespace {
+// Names come from game code, but a name that climbs out of the assets folder is never looked up.
+bool safeName(const std::string& name) {
+    if (name.empty()) return false;
+    fs::path p(name);
+    if (p.is_absolute() || p.has_root_name()) return false;
+    for (const auto& part : p)
+        if (part == "..") return false;
+    return true;
+}
+
+std::shared_ptr<Picture> standIn() {
+    // Loud on purpose: a missing picture must be seen, not mistaken for transparent art.
+    auto pic = Picture::create(16, 16, true);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            pic->setPixel32(x, y, ((x / 4 + y / 4) % 2) ? 0xFF000000u : 0xFFFF00FFu);
+    return pic;
+}
+
+std::shared_ptr<Picture> copyOf(const Picture& src) {
+    auto pic = Picture::create(src.width(), src.height(), src.transparent());
+    pic->copyPixels(src, src.rect(), Point{0, 0});
+    return pic;
+}
+}  // namespace
+
+Resources::Resources(fs::path assetsDir) : dir_(std::move(assetsDir)) {}
+
+void Resources::reportMissing(const std::string& name) {
+    if (missing_.insert(name).second)
+        std::fprintf(stderr, "missing resource: %s (looked in %s)\n", name.c_str(),
+                     dir_.string().c_str());
+}
+
+std::shared_ptr<Picture> Resources::picture(const std::string& name) {
+    auto it = cache_.find(name);
+    if (it == cache_.end()) {
+        std::shared_ptr<Picture> pic;
+        std::error_code ec;
+        fs::path file = dir_ / (name + ".png");
+        if (safeName(name) && fs::is_regular_file(file, ec)) pic = loadPng(file.string());
+        if (!pic) {
+            reportMissing(name);
+            pic = standIn();
+        }
+        it = cache_.emplace(name, std::move(pic)).first;
+    }
+    return copyOf(*it->second);
+}
+
+bool Resources::hasPicture(const std::string& name) const {
+    if (missing_.count(name)) return false;
+    if (cache_.count(name)) return true;
+    std::error_code ec;
+    return safeName(name) && fs::is_regular_file(dir_ / (name + ".png"), ec);
+}
+
+std::shared_ptr<Clip> Resources::clip(const std::string& name) {
+    int frames = 0;
+    double fps = 0;
+    {
+        std::ifstream in(dir_ / (name + ".clip"));
+        std::string line;
+        while (safeName(name) && in && std::getline(in, line)) {
+            std::istringstream ls(line);
+            std::string key;
+            ls >> key;
+            if (key == "frames")
+                ls >> frames;
+            else if (key == "fps")
+                ls >> fps;
+        }
+    }
+    bool hadStrip = missing_.count(name) == 0 && hasPicture(name);
+    if (frames <= 0 || !hadStrip) {
+        if (hadStrip && missing_.insert(name).second)
+            std::fprintf(stderr, "missing resource: %s.clip (frames N / fps F lines) in %s\n",
+                         name.c_str(), dir_.string().c_str());
+        else
+            reportMissing(name);
+        return std::make_shared<Clip>(std::vector<std::shared_ptr<Picture>>{standIn()}, 24);
+    }
+    auto strip = picture(name);
+    int fw = strip->width() / frames;
+    if (fw <= 0) {
+        reportMissing(name);
+        return std::make_shared<Clip>(std::vector<std::shared_ptr<Picture>>{standIn()}, 24);
+    }
+    std::vector<std::shared_ptr<Picture>> pics;
+    pics.reserve(frames);
+    for (int i = 0; i < frames; ++i) {
+        auto f = Picture::create(fw, strip->height(), true);
+        f->copyPixels(*strip, Rect{double(i * fw), 0, double(fw), double(strip->height())},
+                      Point{0, 0});
+        pics.push_back(std::move(f));
+    }
+    return std::make_shared<Clip>(std::move(pics), fps > 0 ? fps : 24);
+}
+
+fs::path Resources::defaultAssetsDir() {
+    if (const char* env = std::getenv("PLUMEROC_ASSETS"); env && *env) return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return "assets";
+    return exe.parent_path() / "assets";
+}
+
+}  // namespace rt

@@ -1,0 +1,93 @@
+#include "runtime/Runtime.hpp"
+
+#include <SDL.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "runtime/Tween.hpp"
+
+namespace fs = std::filesystem;
+
+namespace rt {
+
+namespace {
+Runtime* current = nullptr;
+}
+
+Runtime::Runtime(RuntimeConfig cfg) : cfg_(std::move(cfg)) {
+    if (current) throw std::logic_error("rt::Runtime: only one runtime may exist at a time");
+    if (cfg_.dataDir.empty()) cfg_.dataDir = defaultDataDir();
+    if (cfg_.documentsDir.empty()) cfg_.documentsDir = defaultDocumentsDir();
+    if (cfg_.assetsDir.empty()) cfg_.assetsDir = Resources::defaultAssetsDir();
+
+    loop_ = std::make_unique<EventLoop>(cfg_.clock);
+    Tween::attach(loop_.get());
+    stage_ = std::make_shared<Stage>();
+    resources_ = std::make_unique<Resources>(cfg_.assetsDir);
+    sound_ = cfg_.recordingSound ? makeRecordingSoundBackend(*loop_, cfg_.assetsDir.string())
+                                 : makeDeviceSoundBackend(*loop_, cfg_.assetsDir.string());
+    http_ = std::make_unique<HttpClient>(*loop_);
+    files_ = std::make_unique<Files>(cfg_.documentsDir);
+    current = this;
+}
+
+Runtime::~Runtime() {
+    // Services go before the loop they are registered with; tweens stop following this clock.
+    http_.reset();
+    sound_.reset();
+    stage_.reset();
+    if (Tween::attachedLoop() == loop_.get()) Tween::attach(nullptr);
+    loop_.reset();
+    if (current == this) current = nullptr;
+}
+
+Runtime& Runtime::get() {
+    if (!current) throw std::logic_error("rt::Runtime::get(): no runtime exists");
+    return *current;
+}
+
+bool Runtime::exists() { return current != nullptr; }
+
+void Runtime::openURL(const std::string& url) {
+    openedUrls_.push_back(url);
+    // Headless runs and tests never start a browser.
+    if (cfg_.recordingSound || cfg_.clock == EventLoop::ClockKind::Virtual) return;
+#if SDL_VERSION_ATLEAST(2, 0, 14)
+    if (SDL_OpenURL(url.c_str()) != 0) trace("openURL: cannot open " + url + ": " + SDL_GetError());
+#else
+    trace("openURL: not supported here: " + url);
+#endif
+}
+
+void Runtime::exit() {
+    exited_ = true;
+    loop_->requestQuit();
+}
+
+void Runtime::collect() { malloc_trim(0); }
+
+void Runtime::trace(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+fs::path Runtime::defaultDataDir() {
+    if (char* p = SDL_GetPrefPath("korim", "Plumeroc")) {
+        fs::path dir(p);
+        SDL_free(p);
+        return dir;
+    }
+    const char* home = std::getenv("HOME");
+    return fs::path(home && *home ? home : ".") / ".local/share/korim/Plumeroc";
+}
+
+fs::path Runtime::defaultDocumentsDir() {
+    if (const char* d = std::getenv("XDG_DOCUMENTS_DIR"); d && *d) return d;
+    const char* home = std::getenv("HOME");
+    return fs::path(home && *home ? home : ".") / "Documents";
+}
+
+}  // namespace rt

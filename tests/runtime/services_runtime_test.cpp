@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "runtime/Extensions.hpp"
+#include "runtime/Renderer.hpp"
+#include "runtime/Runtime.hpp"
+#include "runtime/Tween.hpp"
+#include "services_tmpdir.hpp"
+
+namespace fs = std::filesystem;
+
+TEST(ServicesResources, MissingPictureGivesReportedStandIn) {
+    ServicesTmpDir dir;
+    rt::Resources res(dir.path);
+    auto a = res.picture("IMA_none");
+    auto b = res.picture("IMA_none");
+    EXPECT_EQ(a->width(), 16);
+    EXPECT_EQ(a->height(), 16);
+    EXPECT_NE(a->getPixel32(0, 0), a->getPixel32(4, 0));  // checked, so it is seen
+    EXPECT_EQ(res.missing().size(), 1u);
+    EXPECT_FALSE(res.hasPicture("IMA_none"));
+    EXPECT_EQ(res.clip("IntroClip")->totalFrames(), 1);
+    EXPECT_EQ(res.missing().count("IntroClip"), 1u);
+    EXPECT_NE(a, b);
+}
+
+TEST(ServicesResources, PicturesAreFreshCopiesAndClipsCutTheStrip) {
+    ServicesTmpDir dir;
+    auto strip = rt::Picture::create(30, 10, true, 0xFF0000FF);
+    strip->fillRect({10, 0, 10, 10}, 0xFF00FF00);
+    ASSERT_TRUE(rt::savePng(*strip, (dir.path / "Intro.png").string()));
+    std::ofstream(dir.path / "Intro.clip") << "frames 3\nfps 12\n";
+    rt::Resources res(dir.path);
+
+    auto p = res.picture("Intro");
+    ASSERT_EQ(p->width(), 30);
+    p->fillRect(p->rect(), 0);
+    p->dispose();
+    EXPECT_EQ(res.picture("Intro")->getPixel32(15, 5), 0xFF00FF00u);
+
+    auto clip = res.clip("Intro");
+    ASSERT_EQ(clip->totalFrames(), 3);
+    EXPECT_EQ(clip->frameRate(), 12);
+    clip->gotoAndStop(2);
+    EXPECT_EQ(clip->currentPicture()->width(), 10);
+    EXPECT_EQ(clip->currentPicture()->getPixel32(5, 5), 0xFF00FF00u);
+    EXPECT_TRUE(res.missing().empty());
+}
+
+TEST(ServicesRuntime, ContextServices) {
+    ServicesTmpDir dir;
+    rt::RuntimeConfig cfg;
+    cfg.clock = rt::EventLoop::ClockKind::Virtual;
+    cfg.recordingSound = true;
+    cfg.assetsDir = dir.path / "assets";
+    cfg.dataDir = dir.path / "data";
+    cfg.documentsDir = dir.path / "docs";
+    {
+        rt::Runtime r(cfg);
+        ASSERT_TRUE(rt::Runtime::exists());
+        EXPECT_EQ(&rt::Runtime::get(), &r);
+        EXPECT_THROW(rt::Runtime{cfg}, std::logic_error);
+        EXPECT_EQ(rt::Tween::attachedLoop(), &r.loop());
+        EXPECT_TRUE(r.sound().silent());
+        EXPECT_NE(r.sound().log(), nullptr);
+        EXPECT_EQ(r.files().documentsDirectory(), dir.path / "docs");
+        r.openURL("https://example.invalid/game");
+        EXPECT_EQ(r.openedURLs(), std::vector<std::string>{"https://example.invalid/game"});
+        r.collect();
+        EXPECT_FALSE(r.exited());
+        r.exit();
+        EXPECT_TRUE(r.exited());
+        EXPECT_TRUE(r.loop().quitRequested());
+    }
+    EXPECT_FALSE(rt::Runtime::exists());
+    EXPECT_EQ(rt::Tween::attachedLoop(), nullptr);
+}
+
+TEST(ServicesRuntime, EmptyFoldersTakeTheUsersFolders) {
+    ServicesTmpDir dir;
+    ::setenv("XDG_DATA_HOME", (dir.path / "share").c_str(), 1);
+    ::setenv("XDG_DOCUMENTS_DIR", (dir.path / "Docs").c_str(), 1);
+    rt::RuntimeConfig cfg;
+    cfg.clock = rt::EventLoop::ClockKind::Virtual;
+    cfg.recordingSound = true;
+    {
+        rt::Runtime r(cfg);
+        EXPECT_EQ(fs::path(r.dataDir()).lexically_normal(),
+                  (dir.path / "share/korim/Plumeroc/").lexically_normal());
+        EXPECT_EQ(r.files().documentsDirectory(), dir.path / "Docs");
+        EXPECT_FALSE(r.resources().assetsDir().empty());
+    }
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("XDG_DOCUMENTS_DIR");
+}
+
+TEST(ServicesExtensions, RegisteredFunctionsAreCalledAndAbsenceTolerated) {
+    EXPECT_EQ(rt::Extensions::createContext("com.zarn.UpdateAPK"), nullptr);
+    std::vector<std::string> calls;
+    rt::Extensions::registerExtension(
+        "com.zarn.UpdateAPK", {{"updateAPK", [&](const std::string& a) { calls.push_back(a); }}});
+    auto ctx = rt::Extensions::createContext("com.zarn.UpdateAPK");
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_TRUE(ctx->call("updateAPK", "/docs/x.apk"));
+    EXPECT_FALSE(ctx->call("nothing", ""));
+    EXPECT_EQ(calls, std::vector<std::string>{"/docs/x.apk"});
+    rt::Extensions::unregisterExtension("com.zarn.UpdateAPK");
+    EXPECT_EQ(rt::Extensions::createContext("com.zarn.UpdateAPK"), nullptr);
+}
