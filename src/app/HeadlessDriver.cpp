@@ -1,0 +1,214 @@
+#include "app/HeadlessDriver.hpp"
+
+#include <charconv>
+#include <chrono>
+#include <thread>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "app/GameHost.hpp"
+#include "app/HeadlessState.hpp"
+#include "runtime/Renderer.hpp"
+#include "shell/GameSceneControl.hpp"
+#include "shell/Plumeroc.hpp"
+#include "update/VersionUpdate.hpp"
+
+rt::RuntimeConfig headlessConfig(const HeadlessOptions& opt) {
+    rt::RuntimeConfig cfg;
+    cfg.clock = rt::EventLoop::ClockKind::Virtual;
+    cfg.assetsDir = opt.assetsDir;
+    cfg.dataDir = opt.dataDir;
+    cfg.documentsDir = opt.documentsDir;
+    cfg.recordingSound = true;
+    return cfg;
+}
+
+namespace {
+
+constexpr double kTickMs = 30;
+
+struct Malformed {
+    std::string why;
+};
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream s(line);
+    std::vector<std::string> w;
+    for (std::string t; s >> t;) w.push_back(t);
+    return w;
+}
+
+double number(const std::string& t) {
+    double v = 0;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || p != t.data() + t.size()) throw Malformed{"not a number: " + t};
+    return v;
+}
+
+long long integer(const std::string& t) {
+    long long v = 0;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || p != t.data() + t.size()) throw Malformed{"not an integer: " + t};
+    return v;
+}
+
+void arity(const std::vector<std::string>& w, size_t lo, size_t hi) {
+    if (w.size() - 1 < lo || w.size() - 1 > hi) throw Malformed{"wrong number of arguments"};
+}
+
+class Session {
+public:
+    Session(std::ostream& out) : out_(out) {}
+
+    // Returns false when the script asks to stop.
+    bool command(const std::vector<std::string>& w) {
+        auto& rtm = rt::Runtime::get();
+        auto& stage = *rtm.stage();
+        const std::string& c = w[0];
+        if (c == "ticks") {
+            arity(w, 1, 1);
+            long long n = integer(w[1]);
+            if (n < 0) throw Malformed{"negative count"};
+            advance(double(n) * kTickMs);
+        } else if (c == "advance") {
+            arity(w, 1, 1);
+            double ms = number(w[1]);
+            if (ms < 0) throw Malformed{"negative time"};
+            advance(ms);
+        } else if (c == "touch-begin" || c == "touch-end") {
+            arity(w, 2, 3);
+            double x = number(w[1]), y = number(w[2]);
+            int id = w.size() > 3 ? int(integer(w[3])) : 0;
+            if (c == "touch-begin") stage.touchBegin(id, x, y);
+            else stage.touchEnd(id, x, y);
+        } else if (c == "press" || c == "release") {
+            arity(w, 2, 3);
+            double x = number(w[1]), y = number(w[2]);
+            bool ctrl = false;
+            if (w.size() > 3) {
+                if (w[3] != "ctrl") throw Malformed{"expected ctrl"};
+                ctrl = true;
+            }
+            if (c == "press") stage.pointerDown(x, y, ctrl);
+            else stage.pointerUp(x, y, ctrl);
+        } else if (c == "move") {
+            arity(w, 2, 2);
+            stage.pointerMove(number(w[1]), number(w[2]));
+        } else if (c == "tap") {
+            arity(w, 2, 2);
+            double x = number(w[1]), y = number(w[2]);
+            stage.touchBegin(0, x, y);
+            if (!rtm.exited()) stage.pointerDown(x, y);
+            if (!rtm.exited()) stage.touchEnd(0, x, y);
+            if (!rtm.exited()) stage.pointerUp(x, y);
+        } else if (c == "key") {
+            arity(w, 1, 1);
+            if (w[1] == "back") stage.keyDown(rt::keys::BACK);
+            else if (w[1] == "menu") stage.keyDown(rt::keys::MENU);
+            else throw Malformed{"unknown key: " + w[1]};
+        } else if (c == "focus") {
+            arity(w, 1, 1);
+            if (w[1] == "lose") stage.focusLost();
+            else if (w[1] == "gain") stage.focusGained();
+            else throw Malformed{"expected lose or gain"};
+        } else if (c == "scene") {
+            arity(w, 1, 1);
+            long long n = integer(w[1]);
+            auto* control = GameSceneControl::_root;
+            if (!control || n < 0 || n >= (long long)control->scenes().size())
+                throw Malformed{"no scene " + w[1]};
+            control->setGameScene(int(n));
+        } else if (c == "level") {
+            arity(w, 1, 1);
+            long long n = integer(w[1]);
+            if (!Plumeroc::_root) throw Malformed{"no root"};
+            Plumeroc::_root->gameLevel = int(n);
+        } else if (c == "state") {
+            arity(w, 0, 0);
+            out_ << state_.build().dump() << '\n' << std::flush;
+        } else if (c == "screenshot") {
+            arity(w, 1, 1);
+            auto pic = rt::renderStage(stage);
+            if (!pic || !rt::savePng(*pic, w[1])) throw Failed{"screenshot: cannot write " + w[1]};
+        } else if (c == "settle") {
+            arity(w, 0, 0);
+            settle();
+        } else if (c == "quit") {
+            arity(w, 0, 0);
+            return false;
+        } else {
+            throw Malformed{"unknown command: " + c};
+        }
+        return true;
+    }
+
+    struct Failed {
+        std::string why;
+    };
+
+private:
+    // Moves the virtual clock in steps, so a game that exits on the way stops the clock there.
+    void advance(double ms) {
+        auto& rtm = rt::Runtime::get();
+        double end = rtm.loop().now() + ms;
+        while (!rtm.exited()) {
+            double left = end - rtm.loop().now();
+            if (left <= 0) break;
+            rtm.loop().advance(std::min(left, kTickMs));
+        }
+    }
+
+    // Waits in real time (at most 10 s) until no download is running, delivering their events as
+    // they come, while the virtual clock stands still.
+    void settle() {
+        auto& rtm = rt::Runtime::get();
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!rtm.exited() && rtm.http().active() > 0 && std::chrono::steady_clock::now() < until) {
+            rtm.loop().poll();
+            if (rtm.http().active() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        // What the downloads left due now (a refusal is reported on the turn after its request).
+        if (!rtm.exited()) rtm.loop().advance(0);
+    }
+
+    std::ostream& out_;
+    HeadlessState state_;
+};
+
+}  // namespace
+
+int HeadlessDriver::run(const HeadlessOptions& opt, std::istream& in, std::ostream& out, std::ostream& err) {
+    rt::Runtime runtime(headlessConfig(opt));
+    if (!opt.caFile.empty()) runtime.http().setDefaultCaFile(opt.caFile);
+    VersionUpdate::xmlUrlOverride = opt.updateUrl;
+    int code = 0;
+    {
+        GameHost game(GameHostOptions{opt.debugOverlay});
+        Session session(out);
+        std::string line;
+        int number = 0;
+        while (!runtime.exited() && std::getline(in, line)) {
+            ++number;
+            std::string text = line;
+            if (!text.empty() && text.back() == '\r') text.pop_back();
+            auto body = text.substr(0, text.find('#'));
+            auto w = words(body);
+            if (w.empty()) continue;
+            try {
+                if (!session.command(w)) break;
+            } catch (const Malformed& m) {
+                err << "plumeroc: line " << number << ": " << m.why << ": " << text << std::endl;
+                code = 2;
+                break;
+            } catch (const Session::Failed& f) {
+                err << "plumeroc: line " << number << ": " << f.why << std::endl;
+                code = 1;
+                break;
+            }
+        }
+        out << std::flush;
+    }
+    return code;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The headless driver: runs the real game on virtual time, the software renderer and the
+// recording sound backend, reading one command per line and answering state queries as JSON
+// lines. The project's end-to-end test interface; its commands and state are documented in
+// docs/driver.md and kept stable.
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+
+#include "runtime/Runtime.hpp"
+
+struct HeadlessOptions {
+    std::filesystem::path dataDir;       // empty: the user's data folder
+    std::filesystem::path documentsDir;  // empty: the user's documents folder
+    std::filesystem::path assetsDir;     // empty: the runtime's default
+    bool debugOverlay = false;
+    std::string updateUrl;  // the update descriptor's address instead of the compiled-in one
+    std::string caFile;     // an extra certificate authority (a local test server)
+};
+
+// The runtime configuration of a headless run (also what the tests use).
+rt::RuntimeConfig headlessConfig(const HeadlessOptions& opt);
+
+class HeadlessDriver {
+public:
+    // Runs the script from in to its end, a quit, or the game's exit; answers go to out, errors
+    // to err. Returns the process exit code: 0 done, 1 a command failed (a screenshot could not
+    // be written), 2 a malformed command.
+    static int run(const HeadlessOptions& opt, std::istream& in, std::ostream& out, std::ostream& err);
+};

@@ -1,0 +1,113 @@
+// The making of the root. It lives here, above every scene and overlay, because the root makes
+// them all; the root's shared fields are declared low, in shell/Plumeroc.hpp.
+
+#include "shell/Plumeroc.hpp"
+
+#include "adventure/AdvantureGame.hpp"
+#include "adventure/AdvantureMode.hpp"
+#include "adventure/SelectMode.hpp"
+#include "art/UI_map.hpp"
+#include "bird/Booms.hpp"
+#include "menus/LevelMode.hpp"
+#include "menus/OtherGames.hpp"
+#include "menus/companyIntro.hpp"
+#include "menus/gameIntro.hpp"
+#include "run/LevelGame.hpp"
+#include "save/ComInfo.hpp"
+#include "shell/GameScene.hpp"
+#include "shell/GameSceneControl.hpp"
+#include "sound/SOUND.hpp"
+#include "update/VersionUpdater.hpp"
+
+// The update dialog layer: topmost, and it starts the update check.
+std::function<rt::DisplayObjectPtr(Plumeroc& root)> Plumeroc::makeUpdateLayer = [](Plumeroc& root) {
+    auto layer = rt::make<VersionUpdater>();
+    root.addChild(layer);
+    layer->init();
+    return rt::DisplayObjectPtr(layer);
+};
+
+Plumeroc::Plumeroc(Key, rt::Container&) {
+    setName("Plumeroc");
+    // 1. The field objects, in this order: settings (loads or initialises the saved progress),
+    //    scene control, the empty background, the sound registry.
+    comInfo = std::make_shared<ComInfo>();
+    gameSceneControl = std::make_shared<GameSceneControl>();
+    bgBitmap = rt::make<rt::Bitmap>();
+    bgBitmap->setName("bgBitmap");
+    sounder = std::make_shared<SOUND>();
+}
+
+std::shared_ptr<Plumeroc> Plumeroc::create(rt::Container& host) {
+    auto root = std::make_shared<Plumeroc>(Key{}, host);
+    root->build(host);
+    return root;
+}
+
+void Plumeroc::build(rt::Container& host) {
+    // 2.
+    _root = this;
+    // 3.
+    host.addChild(shared_from_this());
+    // 4. The main art sheets become frame tables.
+    UI_map::init();
+    // 5.
+    addChild(bgBitmap);
+    // 6. The scene panel.
+    gameFacePanel = rt::make<rt::Container>();
+    gameFacePanel->setName("gameFacePanel");
+    addChild(gameFacePanel);
+    // 7. The shop panel above the scenes; the coin shop joins it when it lands.
+    purchaseShopPanel = rt::make<rt::Container>();
+    purchaseShopPanel->setName("purchaseShopPanel");
+    addChild(purchaseShopPanel);
+    // 8. The physics world: gravity (0, 10), resting bodies may sleep.
+    world_ = std::make_unique<b2World>(b2Vec2(0.0f, 10.0f));
+    world_->SetAllowSleeping(true);
+    m_world = world_.get();
+    // 9.
+    GameSceneControl::DefaultPanel = gameFacePanel.get();
+    // 10. The scenes, numbered by this order; scene 0 starts at once.
+    std::vector<std::shared_ptr<GameScene>> scenes = {
+        rt::make<companyIntro>(),   // 0
+        rt::make<gameIntro>(),      // 1
+        rt::make<SelectMode>(),     // 2
+        rt::make<LevelMode>(),      // 3
+        rt::make<LevelGame>(),      // 4
+        rt::make<AdvantureMode>(),  // 5
+        rt::make<AdvantureGame>(),  // 6
+        rt::make<OtherGames>(),     // 7
+    };
+    const char* names[] = {"companyIntro", "gameIntro",     "SelectMode",    "LevelMode",
+                           "LevelGame",    "AdvantureMode", "AdvantureGame", "OtherGames"};
+    for (size_t i = 0; i < scenes.size(); ++i) scenes[i]->setName(names[i]);
+    gameSceneControl->init(this, std::move(scenes));
+    // 11.
+    gameSceneControl->openKeyboardLock(true);
+    // 12.
+    gameSceneControl->OnUpdate = [this] { onEnter(); };
+    // 13. The 30 ms clock starts.
+    gameSceneControl->setUpdateType(GameSceneControl::UpdateOnTimer);
+    // 14. The update dialog layer on top of everything; it starts the update check.
+    if (makeUpdateLayer) updateLayer = makeUpdateLayer(*this);
+}
+
+Plumeroc::~Plumeroc() {
+    // The clock and key routing go first, so nothing ticks into a half-torn root.
+    if (gameSceneControl) {
+        gameSceneControl->setUpdateType(GameSceneControl::UpdateNull);
+        gameSceneControl->openKeyboardLock(false);
+    }
+    gameSceneControl.reset();
+    if (world_) {
+        // Bursts still alive must not reach into the world once it is gone.
+        Booms::forgetWorld(world_.get());
+        m_world = nullptr;
+        world_.reset();
+    }
+    sounder.reset();
+    // The store closes with its owner, while the runtime it writes through still exists.
+    comInfo.reset();
+    ComInfo::close();
+    if (_root == this) _root = nullptr;
+}

@@ -1,0 +1,116 @@
+// plumeroc: the game in a window, or headless under a script (the end-to-end test interface).
+
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/GameHost.hpp"
+#include "app/HeadlessDriver.hpp"
+#include "runtime/Runtime.hpp"
+#include "runtime/sdl/SdlApp.hpp"
+#include "update/VersionUpdate.hpp"
+
+namespace {
+
+struct Args {
+    bool headless = false;
+    bool debug = false;
+    std::string dataDir;
+    std::string documentsDir;
+    std::string script;
+    std::string updateUrl;
+    std::string caFile;
+};
+
+struct Flag {
+    const char* name;
+    const char* value;  // nullptr: takes no value
+    std::function<void(Args&, const std::string&)> set;
+};
+
+// One line per flag.
+const std::vector<Flag>& flags() {
+    static const std::vector<Flag> f = {
+        {"--headless", nullptr, [](Args& a, const std::string&) { a.headless = true; }},
+        {"--data-dir", "DIR", [](Args& a, const std::string& v) { a.dataDir = v; }},
+        {"--documents-dir", "DIR", [](Args& a, const std::string& v) { a.documentsDir = v; }},
+        {"--script", "FILE", [](Args& a, const std::string& v) { a.script = v; }},
+        {"--debug", nullptr, [](Args& a, const std::string&) { a.debug = true; }},
+        {"--update-url", "URL", [](Args& a, const std::string& v) { a.updateUrl = v; }},
+        {"--ca-file", "FILE", [](Args& a, const std::string& v) { a.caFile = v; }},
+    };
+    return f;
+}
+
+std::string usage() {
+    std::string u = "usage: plumeroc";
+    for (auto& f : flags()) u += std::string(" [") + f.name + (f.value ? std::string(" ") + f.value : "") + "]";
+    return u;
+}
+
+// false: bad command line (the message is on stderr).
+bool parse(int argc, char** argv, Args& a) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        const Flag* flag = nullptr;
+        for (auto& f : flags())
+            if (arg == f.name) flag = &f;
+        if (!flag) {
+            std::cerr << "plumeroc: unknown option " << arg << "\n" << usage() << std::endl;
+            return false;
+        }
+        std::string value;
+        if (flag->value) {
+            if (i + 1 >= argc) {
+                std::cerr << "plumeroc: " << arg << " needs " << flag->value << "\n" << usage() << std::endl;
+                return false;
+            }
+            value = argv[++i];
+        }
+        flag->set(a, value);
+    }
+    if (!a.script.empty() && !a.headless) {
+        std::cerr << "plumeroc: --script needs --headless\n" << usage() << std::endl;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args args;
+    if (!parse(argc, argv, args)) return 2;
+
+    if (args.headless) {
+        HeadlessOptions opt;
+        opt.dataDir = args.dataDir;
+        opt.documentsDir = args.documentsDir;
+        opt.debugOverlay = args.debug;
+        opt.updateUrl = args.updateUrl;
+        opt.caFile = args.caFile;
+        if (args.script.empty()) return HeadlessDriver::run(opt, std::cin, std::cout, std::cerr);
+        std::ifstream script(args.script);
+        if (!script) {
+            std::cerr << "plumeroc: cannot read script " << args.script << std::endl;
+            return 2;
+        }
+        return HeadlessDriver::run(opt, script, std::cout, std::cerr);
+    }
+
+    rt::RuntimeConfig cfg;
+    cfg.dataDir = args.dataDir;
+    cfg.documentsDir = args.documentsDir;
+    std::unique_ptr<GameHost> game;
+    int code = rt::sdl::runWindow(cfg, rt::sdl::WindowOptions{}, [&] {
+        if (!args.caFile.empty()) rt::Runtime::get().http().setDefaultCaFile(args.caFile);
+        VersionUpdate::xmlUrlOverride = args.updateUrl;
+        game = std::make_unique<GameHost>(GameHostOptions{args.debug});
+    });
+    // runWindow has torn its runtime down by now, and the game's objects point into it: they
+    // are left for the process's end rather than torn down after it.
+    (void)game.release();
+    return code;
+}

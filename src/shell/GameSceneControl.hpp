@@ -1,0 +1,82 @@
+#pragma once
+// Scene control: holds the scenes, switches between them, runs the one clock that drives all
+// per-tick work, routes the Back and Menu keys to the scene on screen, and stops and restarts
+// the clock when the application loses and regains focus.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/DisplayObject.hpp"
+#include "runtime/Event.hpp"
+#include "runtime/EventLoop.hpp"
+
+class GameScene;
+
+class GameSceneControl : public rt::EventDispatcher {
+  public:
+    GameSceneControl();  // records itself as GameSceneControl::_root
+    ~GameSceneControl() override;
+
+    static GameSceneControl* _root;
+    // Where scenes attach; none: they attach to the main object.
+    static rt::Container* DefaultPanel;
+    // The main object given to init (the root).
+    static rt::Container* MainGameScene;
+
+    static constexpr const char* START_COMPLETE = "startComplete";
+    static constexpr const char* END_COMPLETE = "endComplete";
+    static constexpr const char* Stage_Deactive = "stageDeactive";
+    static constexpr const char* Stage_Active = "stageActive";
+    static constexpr const char* UpdateOnTimer = "onTimer";
+    static constexpr const char* UpdateOnFrame = "onFrame";
+    static constexpr const char* UpdateNull = "";
+
+    static constexpr int kNoScene = 9999;
+
+    // Called on every tick after the scene's update (the root's physics step).
+    std::function<void()> OnUpdate;
+
+    // Takes the scenes in order (a scene's number is its place), gives each the main object as
+    // isParent, switches to scene 0, then watches the main object for focus loss.
+    void init(rt::Container* main, std::vector<std::shared_ptr<GameScene>> scenes);
+
+    // Ends the current scene and starts scene n, both before it returns.
+    void setGameScene(int n);
+
+    // "onTimer" (a repeating timer of periodMs), "onFrame" (one tick per displayed frame) or ""
+    // (no ticks). Setting the type in force restarts it.
+    void setUpdateType(const std::string& type, double periodMs = 30);
+
+    // true installs the Back/Menu routing on the main object's stage; false removes it.
+    void openKeyboardLock(bool on);
+
+    // For the headless driver and tests; the game itself never reads the scene number.
+    int currentSceneNumber() const { return current_; }
+    GameScene* currentGameScene() const;
+    const std::vector<std::shared_ptr<GameScene>>& scenes() const { return scenes_; }
+    const std::string& updateType() const { return updateType_; }
+    bool clockRunning() const;
+    bool keyboardRouting() const { return keys_.connected(); }
+
+  private:
+    void startCurrent();
+    void tick();
+    void startClock();
+    void stopClock();
+    void watchFocusLoss();
+    void watchFocusReturn();
+    void onFocusLost();
+    void onFocusReturned();
+
+    std::vector<std::shared_ptr<GameScene>> scenes_;
+    int current_ = kNoScene;
+    std::string updateType_;
+    double periodMs_ = 30;
+    std::unique_ptr<rt::Timer> timer_;
+    rt::Connection frame_;
+    rt::Connection keys_;
+    rt::Connection focus_;
+    std::weak_ptr<void> mainAlive_;
+};

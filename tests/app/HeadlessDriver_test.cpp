@@ -1,0 +1,214 @@
+// The headless driver: its commands and state object, in process and through the real binary.
+
+#include "app/HeadlessDriver.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "runtime/Bitmap.hpp"
+#include "runtime/Renderer.hpp"
+#include "shell/Plumeroc.hpp"
+#include "support/HeadlessRoot.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+struct Run {
+    int code;
+    std::vector<json> states;
+    std::string err;
+};
+
+Run drive(const std::string& script) {
+    TempDir data("plumeroc-data"), docs("plumeroc-docs");
+    HeadlessOptions opt;
+    opt.dataDir = data.path();
+    opt.documentsDir = docs.path();
+    opt.assetsDir = PLUMEROC_TEST_ASSETS;
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    Run r;
+    r.code = HeadlessDriver::run(opt, in, out, err);
+    std::istringstream lines(out.str());
+    for (std::string l; std::getline(lines, l);) r.states.push_back(json::parse(l));
+    r.err = err.str();
+    return r;
+}
+
+TEST(Driver, AnswersStateWithEveryPart) {
+    auto r = drive("# a comment\n\nstate\nticks 10\nscene 1 # title\nlevel 2\nstate\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 2u);
+    auto& first = r.states[0];
+    EXPECT_EQ(first["t"], 0);
+    EXPECT_EQ(first["scene"], 0);
+    EXPECT_EQ(first["exited"], false);
+    EXPECT_EQ(first["root"],
+              (json{{"gameLevel", 0}, {"worldPause", false}, {"IntroMusic", false}}));
+    EXPECT_EQ(first["bodies"], 0);
+    EXPECT_TRUE(first["controls"].is_array());
+    for (auto* key : {"pauseMusic", "pauseSound", "waiting", "music", "effects", "started"})
+        EXPECT_TRUE(first["sound"].contains(key)) << key;
+    auto& second = r.states[1];
+    EXPECT_EQ(second["t"], 300);
+    EXPECT_EQ(second["scene"], 1);
+    EXPECT_EQ(second["root"]["gameLevel"], 2);
+    EXPECT_EQ(second["root"]["IntroMusic"], true);
+    EXPECT_EQ(second["sound"]["started"], json::array({"GAME_Intro"}));
+    ASSERT_EQ(second["sound"]["music"].size(), 1u);
+    EXPECT_EQ(second["sound"]["music"][0]["name"], "GAME_Intro");
+    EXPECT_EQ(second["sound"]["music"][0]["paused"], false);
+}
+
+TEST(Driver, StartedListsOnlyPlaybacksSinceThePreviousState) {
+    auto r = drive("scene 1\nstate\nstate\nfocus lose\nfocus gain\nstate\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.states[0]["sound"]["started"], json::array({"GAME_Intro"}));
+    EXPECT_EQ(r.states[1]["sound"]["started"], json::array());
+    EXPECT_EQ(r.states[2]["sound"]["started"], json::array({"GAME_Intro"}));
+}
+
+TEST(Driver, TheGamesExitEndsTheRunAfterTheCommandsBeforeIt) {
+    auto r = drive("scene 1\nstate\nkey back\nstate\nnot-a-command\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.states.size(), 1u);
+}
+
+TEST(Driver, QuitStopsReading) {
+    auto r = drive("state\nquit\nstate\n");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.states.size(), 1u);
+}
+
+TEST(Driver, TicksAndAdvanceMoveTheVirtualClock) {
+    auto r = drive("ticks 3\nadvance 5\nstate\nadvance 0.5\nstate\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.states[0]["t"], 95);
+    EXPECT_EQ(r.states[1]["t"], 95.5);
+}
+
+TEST(Driver, MalformedCommandsStopWithCode2NamingTheLine) {
+    for (const char* bad :
+         {"jump", "ticks", "ticks x", "ticks -1", "advance 1 2", "tap 10", "press 1 2 alt",
+          "key home", "focus maybe", "scene 8", "scene -1", "level", "state now", "tap 1 y"}) {
+        auto r = drive(std::string("state\n") + bad + "\nstate\n");
+        EXPECT_EQ(r.code, 2) << bad;
+        EXPECT_EQ(r.states.size(), 1u) << bad;
+        EXPECT_NE(r.err.find("line 2"), std::string::npos) << bad << ": " << r.err;
+        EXPECT_NE(r.err.find(bad), std::string::npos) << bad << ": " << r.err;
+    }
+}
+
+TEST(Driver, InputCommandsReachTheStage) {
+    auto r = drive(
+        "touch-begin 10 20\ntouch-end 10 20 1\npress 5 5 ctrl\nrelease 5 5\nmove 100 100\n"
+        "tap 240 160\nkey menu\nstate\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.states.size(), 1u);
+}
+
+TEST(Controls, ListWhatATapAtItsCentreWouldReachTopmostFirst) {
+    HeadlessRoot game;
+    auto& panel = game.root().scenePanel();
+    auto lower = rt::make<rt::Container>();
+    auto upper = rt::make<rt::Container>();
+    auto hidden = rt::make<rt::Container>();
+    auto covered = rt::make<rt::Container>();
+    lower->setName("lower");
+    upper->setName("itemsArray[1].btnsDirRight");
+    hidden->setName("hidden");
+    covered->setName("covered");
+    auto box = [](rt::Container& c, double x, double y, double w, double h) {
+        c.addChild(rt::make<rt::Bitmap>(rt::Picture::create(int(w), int(h), false, 0xFF336699)));
+        c.setX(x);
+        c.setY(y);
+    };
+    box(*lower, 10, 10, 100, 50);
+    box(*covered, 200, 100, 40, 40);
+    box(*upper, 180, 80, 100, 100);  // lies over all of `covered`
+    box(*hidden, 300, 10, 20, 20);
+    hidden->setVisible(false);
+    for (auto& c : {lower, covered, upper, hidden}) panel.addChild(c);
+
+    auto controls = HeadlessState::controls();
+    std::vector<std::string> names;
+    for (auto& c : controls) names.push_back(c["name"]);
+    auto at = [&](const std::string& n) {
+        return std::find(names.begin(), names.end(), n) - names.begin();
+    };
+    EXPECT_LT(at("itemsArray[1].btnsDirRight"), at("lower"));
+    EXPECT_EQ(at("hidden"), long(names.size()));
+    EXPECT_EQ(at("covered"), long(names.size()));
+    auto& up = controls[at("itemsArray[1].btnsDirRight")];
+    EXPECT_EQ(up, (json{{"name", "itemsArray[1].btnsDirRight"},
+                        {"x", 180},
+                        {"y", 80},
+                        {"w", 100},
+                        {"h", 100}}));
+}
+
+#ifdef PLUMEROC_EXE
+// The real binary, as a test harness would run it.
+struct Binary {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Binary runBinary(const std::string& script, const std::string& extraArgs = "") {
+    TempDir dir("plumeroc-e2e");
+    auto scriptPath = dir.path() / "script.txt";
+    std::ofstream(scriptPath) << script;
+    auto errPath = dir.path() / "stderr.txt";
+    std::string cmd = std::string("PLUMEROC_ASSETS='") + PLUMEROC_TEST_ASSETS + "' '" +
+                      PLUMEROC_EXE + "' --headless --data-dir '" + (dir.path() / "data").string() +
+                      "' --documents-dir '" + (dir.path() / "docs").string() + "' --script '" +
+                      scriptPath.string() + "' " + extraArgs + " 2>'" + errPath.string() + "'";
+    Binary b;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) b.out.append(buf, n);
+    int status = pclose(p);
+    b.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream e(errPath);
+    b.err.assign(std::istreambuf_iterator<char>(e), {});
+    return b;
+}
+
+TEST(Executable, RunsAScriptAndAnswersState) {
+    TempDir shots("plumeroc-shot");
+    auto shot = shots.path() / "stage.png";
+    auto b = runBinary("ticks 5\nscene 1\nstate\nscreenshot " + shot.string() + "\nquit\n");
+    ASSERT_EQ(b.code, 0) << b.err;
+    EXPECT_EQ(b.err.find("missing"), std::string::npos) << b.err;  // every resource found
+    auto s = json::parse(b.out);
+    EXPECT_EQ(s["t"], 150);
+    EXPECT_EQ(s["scene"], 1);
+    EXPECT_EQ(s["sound"]["started"], json::array({"GAME_Intro"}));
+    auto pic = rt::loadPng(shot.string());
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->width(), 480);
+    EXPECT_EQ(pic->height(), 320);
+}
+
+TEST(Executable, AMalformedCommandExitsWith2) {
+    auto b = runBinary("state\nticks many\n");
+    EXPECT_EQ(b.code, 2);
+    EXPECT_NE(b.err.find("line 2"), std::string::npos) << b.err;
+    EXPECT_NE(b.err.find("ticks many"), std::string::npos) << b.err;
+}
+
+TEST(Executable, AnUnknownFlagExitsWith2AndUsage) {
+    auto b = runBinary("quit\n", "--no-such-flag");
+    EXPECT_EQ(b.code, 2);
+    EXPECT_NE(b.err.find("usage: plumeroc"), std::string::npos) << b.err;
+}
+#endif
+
+}  // namespace

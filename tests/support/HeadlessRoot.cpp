@@ -1,0 +1,89 @@
+#include "support/HeadlessRoot.hpp"
+
+#include <stdlib.h>
+
+#include <stdexcept>
+
+#include "shell/GameSceneControl.hpp"
+#include "shell/Plumeroc.hpp"
+#include "sound/SOUND.hpp"
+
+#ifndef PLUMEROC_TEST_ASSETS
+#define PLUMEROC_TEST_ASSETS ""
+#endif
+
+TempDir::TempDir(const std::string& tag) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (tag + "-XXXXXX")).string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) throw std::runtime_error("cannot make a temporary folder");
+    path_ = buf.data();
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+namespace {
+rt::RuntimeConfig testConfig(const std::filesystem::path& data, const std::filesystem::path& docs) {
+    rt::RuntimeConfig cfg;
+    cfg.clock = rt::EventLoop::ClockKind::Virtual;
+    cfg.assetsDir = PLUMEROC_TEST_ASSETS;
+    cfg.dataDir = data;
+    cfg.documentsDir = docs;
+    cfg.recordingSound = true;
+    return cfg;
+}
+}  // namespace
+
+HeadlessRoot::HeadlessRoot(const HeadlessRootOptions& opt)
+    : data_("plumeroc-data"), docs_("plumeroc-docs"), opt_(opt) {
+    runtime_ = std::make_unique<rt::Runtime>(testConfig(data_.path(), docs_.path()));
+    if (opt_.beforeGame) opt_.beforeGame(data_.path());
+    game_ = std::make_unique<GameHost>(GameHostOptions{opt_.debugOverlay});
+}
+
+HeadlessRoot::~HeadlessRoot() {
+    game_.reset();  // the game goes before the runtime it stands on
+    runtime_.reset();
+}
+
+void HeadlessRoot::rebuild() {
+    game_.reset();
+    game_ = std::make_unique<GameHost>(GameHostOptions{opt_.debugOverlay});
+}
+
+Plumeroc& HeadlessRoot::root() { return game_->root(); }
+GameSceneControl& HeadlessRoot::control() { return *root().gameSceneControl; }
+SOUND& HeadlessRoot::sound() { return *root().sounder; }
+
+void HeadlessRoot::advance(double ms) { runtime_->loop().advance(ms); }
+double HeadlessRoot::now() const { return runtime_->loop().now(); }
+
+void HeadlessRoot::tap(double x, double y) {
+    stage().touchBegin(0, x, y);
+    stage().pointerDown(x, y);
+    stage().touchEnd(0, x, y);
+    stage().pointerUp(x, y);
+}
+void HeadlessRoot::touchBegin(double x, double y, int id) { stage().touchBegin(id, x, y); }
+void HeadlessRoot::touchEnd(double x, double y, int id) { stage().touchEnd(id, x, y); }
+void HeadlessRoot::press(double x, double y, bool ctrl) { stage().pointerDown(x, y, ctrl); }
+void HeadlessRoot::release(double x, double y, bool ctrl) { stage().pointerUp(x, y, ctrl); }
+void HeadlessRoot::move(double x, double y) { stage().pointerMove(x, y); }
+bool HeadlessRoot::key(int code) { return stage().keyDown(code); }
+void HeadlessRoot::loseFocus() { stage().focusLost(); }
+void HeadlessRoot::gainFocus() { stage().focusGained(); }
+
+void HeadlessRoot::scene(int n) { control().setGameScene(n); }
+int HeadlessRoot::sceneNumber() const {
+    return game_->root().gameSceneControl->currentSceneNumber();
+}
+
+std::vector<std::string> HeadlessRoot::started() const {
+    std::vector<std::string> names;
+    if (auto* log = runtime_->sound().log())
+        for (auto& r : *log) names.push_back(r.name);
+    return names;
+}
