@@ -1,0 +1,255 @@
+#include "update/VersionUpdate.hpp"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <regex>
+
+#include "runtime/Files.hpp"
+#include "runtime/Runtime.hpp"
+#include "save/ComInfo.hpp"
+#include "shell/Debug.hpp"
+
+std::string VersionUpdate::xmlUrlOverride;
+std::vector<std::string> VersionUpdate::debugLines;
+
+namespace {
+
+// A component's text read as a number the way the descriptor's versions have always been read:
+// the whole text or nothing (0), then cut to a 32-bit integer.
+int32_t componentValue(const std::string& raw) {
+    size_t b = 0, e = raw.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(raw[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(raw[e - 1]))) --e;
+    std::string t = raw.substr(b, e - b);
+    static const std::regex hex("0[xX][0-9a-fA-F]+");
+    static const std::regex dec("[0-9]+([eE][+-]?[0-9]+)?");
+    double v = 0;
+    if (std::regex_match(t, hex)) v = std::strtod(t.c_str(), nullptr);
+    else if (std::regex_match(t, dec)) v = std::strtod(t.c_str(), nullptr);
+    else return 0;
+    if (!std::isfinite(v)) return 0;
+    double m = std::fmod(std::trunc(v), 4294967296.0);
+    if (m < 0) m += 4294967296.0;
+    return static_cast<int32_t>(static_cast<uint32_t>(m));
+}
+
+std::vector<int32_t> components(const std::string& text) {
+    std::vector<std::string> parts{"0"};
+    for (char c : text) {
+        if (c == '.') parts.emplace_back("0");
+        else parts.back() += c;
+    }
+    std::vector<int32_t> out;
+    out.reserve(parts.size());
+    for (auto& p : parts) out.push_back(componentValue(p));
+    return out;
+}
+
+std::string trimmed(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+
+void trace(const std::string& line) {
+    if (rt::Runtime::exists()) rt::Runtime::get().trace(line);
+}
+
+}  // namespace
+
+bool VersionUpdate::isNewerVersion(const std::string& offered, const std::string& current) {
+    auto a = components(offered);
+    auto b = components(current);
+    if (a.size() != b.size()) return false;
+    // The first component that differs decides (1.2.0 is not newer than 1.3.9).
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return a[i] > b[i];
+    return false;
+}
+
+void VersionUpdate::debugInfo(const std::string& line) {
+    debugLines.push_back(line);
+    Debug::setDebugInfo(line);
+}
+
+void VersionUpdate::singleDebugInfo(const std::string& line) {
+    debugLines.push_back(line);
+    Debug::setSingleDebugInfo(line);
+}
+
+VersionUpdate::VersionUpdate() {
+    debugLines.clear();
+    xmlUrl = xmlUrlOverride.empty() ? std::string(ComInfo::xmlUrl) : xmlUrlOverride;
+    // Runs on virtual time (the headless driver, the tests) never reach the network unless
+    // told where to look: their check asks a closed loopback port and quietly finds nothing.
+    if (xmlUrlOverride.empty() && rt::Runtime::exists() &&
+        rt::Runtime::get().loop().clockKind() == rt::EventLoop::ClockKind::Virtual)
+        xmlUrl = kOfflineXmlUrl;
+    tempApkPath = ComInfo::tempApkPath;
+    currentVersion = ComInfo::currentVersion;
+    // The bridge class is always built in; whether an installer stands behind it is the
+    // extension registry's business (the desktop has none, so its context does not open and
+    // the hand-over does nothing).
+    try {
+        updateApk = std::make_shared<UpdateApk>();
+        debugInfo("<font color='#cccccc'>--UpdateApk success.--</font>");
+    } catch (...) {
+        updateApk.reset();
+        debugInfo("<font color='#ff0000'>--Error -no 'UpdateApk' class.--</font>");
+    }
+}
+
+VersionUpdate::~VersionUpdate() {
+    xmlGen_ = streamGen_ = 0;
+    if (xmlLoader) xmlLoader->close();
+    if (streamLoader) streamLoader->close();
+}
+
+void VersionUpdate::release(std::shared_ptr<rt::Download>& d) {
+    if (!d) return;
+    d->close();
+    // A transfer may be forgotten from inside one of its own callbacks; let it go only after
+    // the current event has been delivered.
+    if (rt::Runtime::exists()) rt::Runtime::get().loop().callLater(0, [keep = std::move(d)] {});
+    d.reset();
+}
+
+void VersionUpdate::cleanUp() {
+    xmlGen_ = 0;
+    release(xmlLoader);
+    streamGen_ = 0;
+    release(streamLoader);
+}
+
+pugi::xml_node VersionUpdate::apkNode() const { return xmlInfo.document_element().child("apk"); }
+
+void VersionUpdate::dispatchError(const std::string& errorState) {
+    VersionUpdateEvents e(VersionUpdateEvents::VersionError);
+    e.errorState = errorState;
+    dispatch(e);
+}
+
+void VersionUpdate::checkVersion() {
+    if (xmlLoader) cleanUp();
+    uint64_t gen = ++nextGen_;
+    xmlGen_ = gen;
+    rt::DownloadCallbacks cb;
+    cb.onComplete = [this, gen](const std::vector<uint8_t>& body) {
+        if (gen == xmlGen_) xmlComplete(body);
+    };
+    cb.onIoError = [this, gen](const std::string& m) {
+        if (gen == xmlGen_) xmlFailed(VersionUpdateEvents::XML_Error, m);
+    };
+    cb.onSecurityError = [this, gen](const std::string& m) {
+        if (gen == xmlGen_) xmlFailed(VersionUpdateEvents::XML_SecurityError, m);
+    };
+    rt::DownloadOptions opt;
+    opt.maxBytes = kMaxDescriptorBytes;
+    opt.stallTimeoutMs = kStallTimeoutMs;
+    auto d = rt::Runtime::get().http().loadText(xmlUrl, std::move(cb), opt);
+    // A transfer that failed at once may have ended this check already.
+    if (gen == xmlGen_) xmlLoader = std::move(d);
+    else if (d) d->close();
+}
+
+void VersionUpdate::xmlComplete(const std::vector<uint8_t>& body) {
+    xmlInfo.reset();
+    auto parsed = xmlInfo.load_buffer(body.data(), body.size());
+    if (!parsed) {
+        // Not a descriptor at all: it offers nothing.
+        trace("plumeroc: update descriptor from " + xmlUrl + " is not well-formed XML (" +
+              parsed.description() + ")");
+        xmlInfo.reset();
+    }
+    pugi::xml_node apk = apkNode();
+    std::string offered = apk.attribute("version").value();
+    if (isNewerVersion(offered, currentVersion)) {
+        apkUrl = trimmed(apk.child("url").text().get());
+        hasNewVersion = true;
+    } else {
+        hasNewVersion = false;
+    }
+    VersionUpdateEvents e(VersionUpdateEvents::VersionRefreshed);
+    e.hasNewVersion = hasNewVersion;
+    e.setInfoXml(apk);
+    dispatch(e);
+}
+
+void VersionUpdate::xmlFailed(const std::string& errorState, const std::string& message) {
+    trace("plumeroc: update descriptor " + xmlUrl + ": " + message);
+    uint64_t gen = xmlGen_;
+    dispatchError(errorState);
+    // A listener that started a new check keeps it.
+    if (gen == xmlGen_) cleanUp();
+}
+
+void VersionUpdate::loadApk() {
+    if (streamLoader || apkUrl.empty()) return;
+    uint64_t gen = ++nextGen_;
+    streamGen_ = gen;
+    rt::DownloadCallbacks cb;
+    cb.onComplete = [this, gen](const std::vector<uint8_t>& body) {
+        if (gen == streamGen_) streamComplete(body);
+    };
+    cb.onProgress = [this, gen](double loaded, double total) {
+        if (gen != streamGen_) return;
+        VersionUpdateEvents e(VersionUpdateEvents::StreamUrl_Progress);
+        e.bytesLoaded = loaded;
+        e.bytesTotal = total;
+        dispatch(e);
+    };
+    cb.onIoError = [this, gen](const std::string& m) {
+        if (gen == streamGen_) streamFailed(VersionUpdateEvents::StreamUrl_Error, m);
+    };
+    cb.onSecurityError = [this, gen](const std::string& m) {
+        if (gen == streamGen_) streamFailed(VersionUpdateEvents::StreamUrl_SecurityError, m);
+    };
+    rt::DownloadOptions opt;
+    opt.requireHttps = true;
+    opt.maxBytes = kMaxPackageBytes;
+    opt.stallTimeoutMs = kStallTimeoutMs;
+    auto d = rt::Runtime::get().http().stream(apkUrl, std::move(cb), opt);
+    if (gen == streamGen_) streamLoader = std::move(d);
+    else if (d) d->close();
+}
+
+void VersionUpdate::streamComplete(const std::vector<uint8_t>& body) {
+    auto& files = rt::Runtime::get().files();
+    auto target = files.resolve(tempApkPath);
+    std::string error;
+    bool written = !target.empty() && rt::Files::writeAtomic(target, body, &error);
+    if (!written) {
+        streamFailed(VersionUpdateEvents::StreamUrl_Error,
+                     "cannot write " + (target.empty() ? tempApkPath : target.string()) +
+                         (error.empty() ? "" : ": " + error));
+        return;
+    }
+    uint64_t gen = streamGen_;
+    VersionUpdateEvents e(VersionUpdateEvents::StreamUrl_Ready);
+    e.hasNewVersion = hasNewVersion;
+    e.setInfoXml(apkNode());
+    dispatch(e);
+    if (gen == streamGen_) cleanUp();
+}
+
+void VersionUpdate::streamFailed(const std::string& errorState, const std::string& message) {
+    trace("plumeroc: update package " + apkUrl + ": " + message);
+    uint64_t gen = streamGen_;
+    dispatchError(errorState);
+    if (gen == streamGen_) cleanUp();
+}
+
+void VersionUpdate::startUpdate() {
+    auto& files = rt::Runtime::get().files();
+    auto target = files.resolve(tempApkPath);
+    if (target.empty()) return;
+    if (updateApk) updateApk->update(rt::Files::nativePath(target));
+}
+
+void VersionUpdate::cancelUpdate() {
+    cleanUp();
+    VersionUpdateEvents e(VersionUpdateEvents::VersionCanceled);
+    dispatch(e);
+}

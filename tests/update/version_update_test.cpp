@@ -1,0 +1,328 @@
+// The update checker on its own: the version rule, the check, the package download and its
+// failures, cancel, and the hand-over, against loopback servers the tests start themselves.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "update/UpdateFixture.hpp"
+#include "update/VersionUpdate.hpp"
+#include "update/VersionUpdateEvents.hpp"
+
+namespace {
+
+using E = VersionUpdateEvents;
+
+struct Seen {
+    std::string type;
+    bool hasNewVersion = false;
+    std::string version;  // of infoXml
+    double loaded = 0, total = 0;
+    std::string errorState;
+};
+
+class Checker : public UpdateTest {
+protected:
+    void SetUp() override {
+        UpdateTest::SetUp();
+        ASSERT_TRUE(http.ok());
+        ASSERT_TRUE(https.ok());
+    }
+    // A checker whose every event lands in seen.
+    std::shared_ptr<VersionUpdate> make(const std::string& descriptorUrl) {
+        VersionUpdate::xmlUrlOverride = descriptorUrl;
+        auto v = std::make_shared<VersionUpdate>();
+        for (auto* t : {&E::VersionRefreshed, &E::StreamUrl_Progress, &E::StreamUrl_Ready, &E::VersionError,
+                        &E::VersionCanceled})
+            v->on<E>(*t, std::function<void(E&)>([this](E& e) {
+                seen.push_back({e.type(), e.hasNewVersion, e.infoXml.attribute("version").value(), e.bytesLoaded,
+                                e.bytesTotal, e.errorState});
+                if (onEvent) onEvent(e);
+            }));
+        return v;
+    }
+    std::vector<std::string> types() const {
+        std::vector<std::string> t;
+        for (auto& s : seen) t.push_back(s.type);
+        return t;
+    }
+    // Types with the progress reports left out.
+    std::vector<std::string> outcomes() const {
+        std::vector<std::string> t;
+        for (auto& s : seen)
+            if (s.type != E::StreamUrl_Progress) t.push_back(s.type);
+        return t;
+    }
+    // A checker that has found a newer version offered at packageUrl.
+    std::shared_ptr<VersionUpdate> compared(const std::string& packageUrl, const std::string& version = "1.0.2") {
+        http.file("/update-descriptor.xml", UpdateServer::descriptor(version, packageUrl));
+        auto v = make(http.url("/update-descriptor.xml"));
+        v->checkVersion();
+        settle();
+        seen.clear();
+        return v;
+    }
+
+    UpdateServer http{false};
+    UpdateServer https{true};
+    std::vector<Seen> seen;
+    std::function<void(E&)> onEvent;
+};
+
+}  // namespace
+
+TEST(VersionComparison, AgainstTheCurrentVersion) {
+    struct Case {
+        const char* offered;
+        bool newer;
+    } cases[] = {
+        {"1.0.2", true},   {"2.0.0", true},  {"1.0.10", true}, {"0.9.9", false}, {"0.0.5", false},
+        {"1.0.1", false},  {"1.0.0", false}, {"1.1", false},   {"1.0.1.1", false}, {"", false},
+        {"1.1.0", true},   {"1.0.01", false}, {"1.0.02", true}, {"1.0.b", false}, {"1.b.2", true},
+        {"1.0.2b", false}, {"2.0.-1", true},
+    };
+    for (auto& c : cases) EXPECT_EQ(VersionUpdate::isNewerVersion(c.offered, "1.0.1"), c.newer) << c.offered;
+}
+
+TEST(VersionComparison, HowComponentsAreRead) {
+    // An empty component reads 0; so does a letter; different counts are never newer.
+    EXPECT_TRUE(VersionUpdate::isNewerVersion("1..1", "1.b.0"));
+    EXPECT_FALSE(VersionUpdate::isNewerVersion("1.b.0", "1..0"));
+    EXPECT_FALSE(VersionUpdate::isNewerVersion("9", "1.0"));
+    EXPECT_TRUE(VersionUpdate::isNewerVersion("3", ""));
+    // The first component that differs decides, both ways.
+    EXPECT_FALSE(VersionUpdate::isNewerVersion("1.2.0", "1.3.9"));
+    EXPECT_TRUE(VersionUpdate::isNewerVersion("1.3.0", "1.2.9"));
+}
+
+TEST_F(Checker, NoNewerVersionLeavesThePackageAddressAlone) {
+    http.file("/update-descriptor.xml", UpdateServer::descriptor("1.0.1", "https://127.0.0.1:1/p.apk"));
+    auto v = make(http.url("/update-descriptor.xml"));
+    EXPECT_EQ(v->xmlUrl, http.url("/update-descriptor.xml"));
+    EXPECT_EQ(v->currentVersion, "1.0.1");
+    EXPECT_EQ(v->tempApkPath, "TidewellClient/TidewellMobile.apk");
+    v->checkVersion();
+    settle();
+    ASSERT_EQ(types(), std::vector<std::string>{"versionRefreshed"});
+    EXPECT_FALSE(seen[0].hasNewVersion);
+    EXPECT_EQ(seen[0].version, "1.0.1");
+    EXPECT_EQ(v->apkUrl, "");
+    // Nothing to fetch: loadApk does nothing and reports nothing.
+    v->loadApk();
+    settle();
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(runtime().http().active(), 0);
+}
+
+TEST_F(Checker, DescriptorsThatOfferNothing) {
+    struct Case {
+        const char* name;
+        std::string body;
+    } cases[] = {
+        {"empty", ""},
+        {"not xml", "this is not a descriptor"},
+        {"cut short", "<update><apk version=\"9.9.9\"><url>https://127.0.0.1/x.apk</url>"},
+        {"no apk", "<update><other version=\"9.9.9\"/></update>"},
+        {"no version", "<update><apk><url>https://127.0.0.1/x.apk</url></apk></update>"},
+    };
+    for (auto& c : cases) {
+        seen.clear();
+        http.file("/d.xml", c.body);
+        auto v = make(http.url("/d.xml"));
+        v->checkVersion();
+        settle();
+        ASSERT_EQ(types(), std::vector<std::string>{"versionRefreshed"}) << c.name;
+        EXPECT_FALSE(seen[0].hasNewVersion) << c.name;
+        EXPECT_EQ(v->apkUrl, "") << c.name;
+    }
+}
+
+TEST_F(Checker, NewerVersionWithoutAPackageAddress) {
+    http.file("/d.xml", UpdateServer::descriptor("1.0.2", ""));
+    auto v = make(http.url("/d.xml"));
+    v->checkVersion();
+    settle();
+    ASSERT_EQ(types(), std::vector<std::string>{"versionRefreshed"});
+    EXPECT_TRUE(seen[0].hasNewVersion);
+    EXPECT_EQ(seen[0].version, "1.0.2");
+    v->loadApk();
+    settle();
+    EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST_F(Checker, DescriptorFailures) {
+    struct Case {
+        const char* name;
+        std::string url;
+    } cases[] = {
+        {"404", http.url("/missing.xml")},
+        {"refused", UpdateServer::refusedUrl("/update-descriptor.xml")},
+        {"cut short", http.url("/short.xml")},
+    };
+    http.file("/short.xml", UpdateServer::descriptor("1.0.2", "https://x/y.apk"), {{"length", "lie"}});
+    for (auto& c : cases) {
+        seen.clear();
+        auto v = make(c.url);
+        v->checkVersion();
+        settle();
+        ASSERT_EQ(types(), std::vector<std::string>{"versionError"}) << c.name;
+        EXPECT_EQ(seen[0].errorState, "XMLDownloadError") << c.name;
+        EXPECT_EQ(v->xmlLoader, nullptr) << c.name;
+    }
+}
+
+TEST_F(Checker, DescriptorOverAnUntrustedCertificateIsASecurityError) {
+    // Without the test authority the server's certificate does not verify.
+    runtime().http().setDefaultCaFile("");
+    https.file("/d.xml", UpdateServer::descriptor("1.0.2", "https://x/y.apk"));
+    auto v = make(https.url("/d.xml"));
+    v->checkVersion();
+    settle();
+    ASSERT_EQ(types(), std::vector<std::string>{"versionError"});
+    EXPECT_EQ(seen[0].errorState, "XMLDownloadSecurityError");
+}
+
+TEST_F(Checker, PackageIsWrittenThenReportedThenHandedOver) {
+    const std::string bytes = package(300 * 1024);
+    https.file("/p.apk", bytes, {{"chunk", 32 * 1024}, {"delay_ms", 2}});
+    auto v = compared(https.url("/p.apk"));
+    EXPECT_EQ(v->apkUrl, https.url("/p.apk"));
+    bool fileWhenReady = false;
+    onEvent = [&](E& e) {
+        if (e.type() == E::StreamUrl_Ready) {
+            fileWhenReady = readFile(packagePath()) == bytes;
+            EXPECT_NE(v->streamLoader, nullptr);  // the clean-up comes after the listeners
+            v->startUpdate();
+        }
+    };
+    v->loadApk();
+    v->loadApk();  // one download only
+    settle();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(outcomes(), std::vector<std::string>{"urlStreamForReady"});
+    EXPECT_TRUE(seen.back().hasNewVersion);
+    EXPECT_EQ(seen.back().version, "1.0.2");
+    // Progress climbs to the whole size, which the server announced.
+    ASSERT_GE(seen.size(), 2u);
+    auto& last = seen[seen.size() - 2];
+    EXPECT_EQ(last.type, E::StreamUrl_Progress);
+    EXPECT_EQ(last.loaded, double(bytes.size()));
+    EXPECT_EQ(last.total, double(bytes.size()));
+    for (size_t i = 1; i + 1 < seen.size(); ++i) EXPECT_GE(seen[i].loaded, seen[i - 1].loaded);
+    EXPECT_TRUE(fileWhenReady);
+    EXPECT_EQ(v->streamLoader, nullptr);
+    EXPECT_EQ(v->xmlLoader, nullptr);
+    // The installer got the file's absolute path; no temporary file is left beside it.
+    ASSERT_EQ(handedOver().size(), 1u);
+    EXPECT_EQ(handedOver()[0], std::filesystem::absolute(packagePath()).lexically_normal().string());
+    EXPECT_TRUE(std::filesystem::path(handedOver()[0]).is_absolute());
+    int entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(packagePath().parent_path())) (void)e, ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(Checker, UnknownSizeStillCompletes) {
+    const std::string bytes = package(50 * 1024);
+    https.file("/p.apk", bytes, {{"length", "none"}, {"chunk", 8192}});
+    auto v = compared(https.url("/p.apk"));
+    v->loadApk();
+    settle();
+    EXPECT_EQ(outcomes(), std::vector<std::string>{"urlStreamForReady"});
+    for (auto& s : seen) {
+        if (s.type == E::StreamUrl_Progress) {
+            EXPECT_EQ(s.total, 0);
+        }
+    }
+    EXPECT_EQ(readFile(packagePath()), bytes);
+}
+
+TEST_F(Checker, PackageFailuresWriteNothing) {
+    https.file("/short.apk", package(40000), {{"length", "lie"}});
+    struct Case {
+        const char* name;
+        std::string url;
+        const char* errorState;
+    } cases[] = {
+        {"404", https.url("/missing.apk"), "StreamUrlDownloadError"},
+        {"cut short", https.url("/short.apk"), "StreamUrlDownloadError"},
+        {"refused", "https" + UpdateServer::refusedUrl("/p.apk").substr(4), "StreamUrlDownloadError"},
+        {"not https", http.url("/p.apk"), "StreamUrlDownloadSecurityError"},
+    };
+    http.file("/p.apk", package(1000));
+    // An earlier package stays whole when a new one fails.
+    std::filesystem::create_directories(packagePath().parent_path());
+    std::ofstream(packagePath()) << "old package";
+    for (auto& c : cases) {
+        auto v = compared(c.url);
+        v->loadApk();
+        settle();
+        ASSERT_EQ(outcomes(), std::vector<std::string>{"versionError"}) << c.name;
+        EXPECT_EQ(seen.back().errorState, c.errorState) << c.name;
+        EXPECT_EQ(v->streamLoader, nullptr) << c.name;
+        EXPECT_EQ(v->xmlLoader, nullptr) << c.name;
+        EXPECT_EQ(readFile(packagePath()), "old package") << c.name;
+    }
+    EXPECT_TRUE(handedOver().empty());
+}
+
+TEST_F(Checker, PackageThatCannotBeWrittenIsADownloadError) {
+    https.file("/p.apk", package(1000));
+    // A file where the package's folder should be.
+    std::filesystem::create_directories(documents());
+    std::ofstream(documents() / "TidewellClient") << "in the way";
+    auto v = compared(https.url("/p.apk"));
+    v->loadApk();
+    settle();
+    ASSERT_EQ(outcomes(), std::vector<std::string>{"versionError"});
+    EXPECT_EQ(seen.back().errorState, "StreamUrlDownloadError");
+}
+
+TEST_F(Checker, CancelDuringTheDownload) {
+    https.file("/p.apk", package(100000), {{"hang_after", 20000}});
+    auto v = compared(https.url("/p.apk"));
+    v->loadApk();
+    ASSERT_TRUE(waitFor([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen[0].type, E::StreamUrl_Progress);
+    seen.clear();
+    v->cancelUpdate();
+    EXPECT_EQ(types(), std::vector<std::string>{"versionCanceled"});
+    EXPECT_EQ(runtime().http().active(), 0);
+    for (int i = 0; i < 50; ++i) runtime().loop().advance(30);
+    EXPECT_EQ(types(), std::vector<std::string>{"versionCanceled"});
+    EXPECT_FALSE(std::filesystem::exists(packagePath()));
+}
+
+TEST_F(Checker, CancelWithNothingRunningStillReports) {
+    auto v = make(http.url("/d.xml"));
+    v->cancelUpdate();
+    EXPECT_EQ(types(), std::vector<std::string>{"versionCanceled"});
+}
+
+TEST_F(Checker, ASecondCheckStopsTheDownloadSilently) {
+    https.file("/p.apk", package(100000), {{"hang_after", 20000}});
+    auto v = compared(https.url("/p.apk"));
+    v->loadApk();
+    ASSERT_TRUE(waitFor([&] { return !seen.empty(); }));
+    seen.clear();
+    http.file("/update-descriptor.xml", UpdateServer::descriptor("1.0.1", ""));
+    v->checkVersion();
+    EXPECT_EQ(v->streamLoader, nullptr);
+    settle();
+    ASSERT_EQ(types(), std::vector<std::string>{"versionRefreshed"});
+    EXPECT_FALSE(seen[0].hasNewVersion);
+    EXPECT_FALSE(std::filesystem::exists(packagePath()));
+}
+
+TEST_F(Checker, HandOverWithoutAnInstallerDoesNothing) {
+    rt::Extensions::unregisterExtension(UpdateApk::ExtensionId);
+    UpdateApk::resetContext();
+    auto v = make(http.url("/d.xml"));
+    // The bridge object exists on every platform; only its context is missing here.
+    ASSERT_NE(v->updateApk, nullptr);
+    EXPECT_EQ(UpdateApk::context(), nullptr);
+    EXPECT_EQ(VersionUpdate::debugLines, std::vector<std::string>{"<font color='#cccccc'>--UpdateApk success.--</font>"});
+    v->startUpdate();
+    EXPECT_TRUE(handedOver().empty());
+}
