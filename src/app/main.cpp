@@ -108,9 +108,6 @@ int main(int argc, char** argv) {
         if (!args.caFile.empty()) rt::Runtime::get().http().setDefaultCaFile(args.caFile);
         VersionUpdate::xmlUrlOverride = args.updateUrl;
         game = std::make_unique<GameHost>(GameHostOptions{args.debug});
-    });
-    // runWindow has torn its runtime down by now, and the game's objects point into it: they
-    // are left for the process's end rather than torn down after it.
-    (void)game.release();
+    }, [&] { game.reset(); });
     return code;
 }

@@ -7,6 +7,10 @@
 #include <SDL_mixer.h>
 
 #include <cstdio>
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 #include <map>
 #include <vector>
 
@@ -159,16 +163,54 @@ class MixerBackend : public SoundBackend {
     std::shared_ptr<MixState> st_;
 };
 
+// ALSA's library prints its own complaints on stderr while SDL probes for a device; on a
+// machine without one that is a screenful of noise ahead of our one clear line. Hold stderr
+// closed while probing; our own message comes after.
+class QuietStderr {
+public:
+    QuietStderr() {
+#if defined(__linux__) && !defined(__ANDROID__)
+        std::fflush(stderr);
+        saved_ = dup(2);
+        int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, 2);
+        if (null >= 0) close(null);
+#endif
+    }
+    ~QuietStderr() {
+#if defined(__linux__) && !defined(__ANDROID__)
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, 2);
+            close(saved_);
+        }
+#endif
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 }  // namespace
 
 std::unique_ptr<SoundBackend> makeDeviceSoundBackend(EventLoop& loop,
                                                      const std::string& assetsDir) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    int initFailed, openFailed = 0;
+    {
+        QuietStderr quiet;
+        initFailed = SDL_InitSubSystem(SDL_INIT_AUDIO);
+        if (!initFailed) {
+            Mix_Init(MIX_INIT_OGG);
+            openFailed = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024);
+        }
+    }
+    if (initFailed != 0) {
         std::fprintf(stderr, "sound: no audio device (%s); playing silently\n", SDL_GetError());
         return makeRecordingSoundBackend(loop, assetsDir);
     }
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (openFailed != 0) {
         std::fprintf(stderr, "sound: no audio device (%s); playing silently\n", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -178,7 +178,10 @@ void VersionUpdate::xmlComplete(const std::vector<uint8_t>& body) {
 }
 
 void VersionUpdate::xmlFailed(const std::string& errorState, const std::string& message) {
-    trace("plumeroc: update descriptor " + xmlUrl + ": " + message);
+    // Being offline is the everyday reason a check fails: that goes only to the debug lines.
+    // A refused certificate or rule is worth a line on the diagnostic output.
+    if (errorState != VersionUpdateEvents::XML_Error)
+        trace("plumeroc: update descriptor " + xmlUrl + ": " + message);
     uint64_t gen = xmlGen_;
     dispatchError(errorState);
     // A listener that started a new check keeps it.

@@ -125,7 +125,8 @@ int runLoop(Runtime& runtime, Video& v, const WindowOptions& opt) {
 
 RenderStats renderStats() { return g_current ? g_current->stats() : g_lastStats; }
 
-int runWindow(RuntimeConfig cfg, const WindowOptions& opt, const std::function<void()>& build) {
+int runWindow(RuntimeConfig cfg, const WindowOptions& opt, const std::function<void()>& build,
+              const std::function<void()>& teardown) {
     setHints();
     Video v;
     // Audio is the sound backend's own subsystem; it opens it (or falls back to silence).
@@ -155,6 +156,7 @@ int runWindow(RuntimeConfig cfg, const WindowOptions& opt, const std::function<v
         Runtime runtime(std::move(cfg));
         if (build) build();
         code = runLoop(runtime, v, opt);
+        if (teardown) teardown();
         // The game's textures go before the runtime that owns its pictures.
         g_lastStats = v.gpu->stats();
         v.gpu->dropAll();

@@ -25,8 +25,10 @@ struct WindowOptions {
 
 // Opens the window, makes the Runtime from cfg (real clock, device sound), calls build() once
 // so the game can make its root on the stage, then runs the loop until the game exits or the
-// window closes. Returns the process exit code.
-int runWindow(RuntimeConfig cfg, const WindowOptions& opt, const std::function<void()>& build);
+// window closes; then calls teardown() (if given) while the Runtime still exists, so the game
+// can take its objects down in order. Returns the process exit code.
+int runWindow(RuntimeConfig cfg, const WindowOptions& opt, const std::function<void()>& build,
+              const std::function<void()>& teardown = {});
 
 // The renderer's counters of the window that runs now, or of the last one when none does.
 // Setting PLUMEROC_RENDER_STATS=1 in the environment prints them when the window closes.
