@@ -1,0 +1,204 @@
+#include "save/ComInfo.hpp"
+
+#include <chrono>
+#include <climits>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "save/DataCookie.hpp"
+
+using json = nlohmann::json;
+
+const std::array<std::string, 4> ComInfo::OtherGameLinks = {
+    "https://games.korim.example/android/skyhopper.apk",
+    "https://games.korim.example/android/reefracer.apk",
+    "https://games.korim.example/android/lanternmoth.apk",
+    "https://games.korim.example/android/pebblepost.apk",
+};
+const std::array<int, 3> ComInfo::GoodsPriceArray = {10, 15, 20};
+const std::string ComInfo::xmlUrl = "https://games.korim.example/plumeroc/update-descriptor.xml";
+const std::string ComInfo::tempApkPath = "TidewellClient/TidewellMobile.apk";
+const std::string ComInfo::currentVersion = "1.0.1";
+
+std::vector<std::array<int, 3>> ComInfo::LevelState = ComInfo::defaultLevelState();
+GoodsRecord ComInfo::GoodsState = ComInfo::defaultGoodsState();
+std::unique_ptr<DataCookie> ComInfo::cookie_;
+
+namespace {
+
+// The stored form is JSON text of the nested integer lists: [[0,0,0],[-1,0,0],[-1,0,0]] and
+// [0,[1,1,1]].
+std::string toText(const std::vector<std::array<int, 3>>& levels) {
+    json j = json::array();
+    for (const auto& r : levels) j.push_back(json::array({r[0], r[1], r[2]}));
+    return j.dump();
+}
+
+std::string toText(const GoodsRecord& g) {
+    return json::array({g.coins, json::array({g.items[0], g.items[1], g.items[2]})}).dump();
+}
+
+std::optional<int> intIn(const json& j, long long lo, long long hi) {
+    if (!j.is_number_integer()) return std::nullopt;
+    if (j.is_number_unsigned()) {
+        auto u = j.get<unsigned long long>();
+        if (u > static_cast<unsigned long long>(hi)) return std::nullopt;
+        return static_cast<int>(u);
+    }
+    auto v = j.get<long long>();
+    if (v < lo || v > hi) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+// A stored piece as the diagnostic shows it: short, and printable whatever bytes it held.
+std::string shown(const json& j) {
+    std::string s = j.dump(-1, ' ', false, json::error_handler_t::replace);
+    return s.size() > 40 ? s.substr(0, 40) + "..." : s;
+}
+
+// Each reader returns "" and fills `out`, or says what is wrong with the stored text.
+std::string readLevelState(const std::string& text, std::vector<std::array<int, 3>>& out) {
+    json j = json::parse(text, nullptr, false);
+    if (j.is_discarded()) return "not readable as a list";
+    if (!j.is_array()) return "not a list";
+    if (j.size() != 3) return "holds " + std::to_string(j.size()) + " level records, not 3";
+    out.clear();
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        const json& r = j[i];
+        std::string which = "level record " + std::to_string(i);
+        if (!r.is_array() || r.size() != 3) return which + " is not a list of three integers";
+        auto state = intIn(r[0], -1, 1);
+        auto stars = intIn(r[1], 0, 3);
+        auto score = intIn(r[2], 0, INT_MAX);
+        if (!state) return which + " has state " + shown(r[0]) + " (not -1, 0 or 1)";
+        if (!stars) return which + " has stars " + shown(r[1]) + " (not 0 to 3)";
+        if (!score) return which + " has score " + shown(r[2]) + " (not a whole number 0 or more)";
+        out.push_back({*state, *stars, *score});
+    }
+    return "";
+}
+
+std::string readGoodsState(const std::string& text, GoodsRecord& out) {
+    json j = json::parse(text, nullptr, false);
+    if (j.is_discarded()) return "not readable as a list";
+    if (!j.is_array() || j.size() != 2) return "not a list of the coin balance and the item counts";
+    auto coins = intIn(j[0], 0, INT_MAX);
+    if (!coins) return "has coin balance " + shown(j[0]) + " (not a whole number 0 or more)";
+    if (!j[1].is_array() || j[1].size() != 3) return "does not hold three item counts";
+    GoodsRecord g;
+    g.coins = *coins;
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto n = intIn(j[1][i], 0, INT_MAX);
+        if (!n) return "has item count " + shown(j[1][i]) + " (not a whole number 0 or more)";
+        g.items[i] = *n;
+    }
+    out = g;
+    return "";
+}
+
+long long unixTime() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// A stored value the game cannot use is copied under "<key>.broken-<unix time>" before the
+// default takes its place, so nothing the player had is destroyed.
+void replaceBroken(DataCookie& cookie, const std::string& key, const std::string& why,
+                   const std::string& fresh) {
+    auto& data = cookie.getData();
+    std::string backup = key + ".broken-" + std::to_string(unixTime());
+    for (int n = 2; data.count(backup); ++n)
+        backup = key + ".broken-" + std::to_string(unixTime()) + "-" + std::to_string(n);
+    data[backup] = data[key];
+    // The copy goes to disk first, on its own; only then does the default replace the value.
+    bool kept = cookie.flushKey(backup);
+    if (kept) {
+        data[key] = fresh;
+        cookie.flushKey(key);
+    } else {
+        data.erase(backup);  // the old value stays where it is until the next save
+    }
+    std::cerr << "ComInfo: saved \"" << key << "\" is unusable (" << why << "); "
+              << (kept ? "kept it as \"" + backup + "\"" : std::string("could not copy it aside"))
+              << " and started from the default\n";
+}
+
+}  // namespace
+
+std::vector<std::array<int, 3>> ComInfo::defaultLevelState() {
+    return {{0, 0, 0}, {-1, 0, 0}, {-1, 0, 0}};
+}
+
+GoodsRecord ComInfo::defaultGoodsState() { return GoodsRecord{}; }
+
+void ComInfo::resetDefaults() {
+    LevelState = defaultLevelState();
+    GoodsState = defaultGoodsState();
+}
+
+ComInfo::ComInfo() {
+    cookie_.reset();  // let go of the old handle before opening the store again
+    loadFrom(std::make_unique<DataCookie>(StoreName));
+}
+
+void ComInfo::load(const std::filesystem::path& dataDir) {
+    cookie_.reset();
+    loadFrom(std::make_unique<DataCookie>(dataDir, StoreName));
+}
+
+void ComInfo::close() { cookie_.reset(); }
+
+DataCookie& ComInfo::cookie() {
+    if (!cookie_) cookie_ = std::make_unique<DataCookie>(StoreName);
+    return *cookie_;
+}
+
+void ComInfo::loadFrom(std::unique_ptr<DataCookie> c) {
+    cookie_ = std::move(c);
+    auto& data = cookie_->getData();
+    // The two keys are independent: a broken or missing one never costs the other its value.
+    auto levels = data.find(LevelStateKey);
+    if (levels == data.end()) {
+        LevelState = defaultLevelState();
+        data[LevelStateKey] = toText(LevelState);
+        cookie_->flush();
+    } else {
+        std::vector<std::array<int, 3>> read;
+        std::string why = readLevelState(levels->second, read);
+        if (why.empty()) {
+            LevelState = read;
+        } else {
+            LevelState = defaultLevelState();
+            replaceBroken(*cookie_, LevelStateKey, why, toText(LevelState));
+        }
+    }
+    auto goods = data.find(GoodsStateKey);
+    if (goods == data.end()) {
+        GoodsState = defaultGoodsState();
+        data[GoodsStateKey] = toText(GoodsState);
+        cookie_->flush();
+    } else {
+        GoodsRecord read;
+        std::string why = readGoodsState(goods->second, read);
+        if (why.empty()) {
+            GoodsState = read;
+        } else {
+            GoodsState = defaultGoodsState();
+            replaceBroken(*cookie_, GoodsStateKey, why, toText(GoodsState));
+        }
+    }
+}
+
+bool ComInfo::updateCookie() {
+    DataCookie& c = cookie();
+    c.getData()[LevelStateKey] = toText(LevelState);
+    return c.flush() && c.persistent();
+}
+
+bool ComInfo::updateGoodsCookie() {
+    DataCookie& c = cookie();
+    c.getData()[GoodsStateKey] = toText(GoodsState);
+    return c.flush() && c.persistent();
+}

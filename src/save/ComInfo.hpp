@@ -1,0 +1,73 @@
+#pragma once
+// The game's compiled-in settings and the player's saved progress. Progress lives in the two
+// static lists below, which every part of the game reads and writes directly; the writer of a
+// change saves it at once with updateCookie() or updateGoodsCookie().
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class DataCookie;
+
+// The goods state: the coin balance and the item counts (item 0 starts the crash skill, item 1
+// the hide skill, item 2 the box sweep).
+struct GoodsRecord {
+    int coins = 0;
+    std::array<int, 3> items{1, 1, 1};
+    friend bool operator==(const GoodsRecord&, const GoodsRecord&) = default;
+};
+
+class ComInfo {
+  public:
+    // Opens the store in the runtime's data folder and loads (or initialises) both lists. The
+    // root does this once, first; doing it again re-opens the store and reloads.
+    ComInfo();
+
+    // Settings.
+    static constexpr int SceneWidth = 480;
+    static constexpr int SceneHeight = 320;
+    static constexpr int GridWidth = 24;
+    static constexpr int GridHeight = 16;
+    static constexpr int GridRadious = 20;
+    static const std::array<std::string, 4> OtherGameLinks;
+    static const std::array<int, 3> GoodsPriceArray;
+    static const std::string xmlUrl;
+    static const std::string tempApkPath;
+    static const std::string currentVersion;
+
+    // Level state: one record per level 0..2, {state, best stars, best score}; state -1 locked,
+    // 0 open, 1 cleared; stars 0..3; score 0 or more.
+    static constexpr int STATE = 0, STARS = 1, SCORE = 2;
+    static std::vector<std::array<int, 3>> LevelState;
+    static GoodsRecord GoodsState;
+
+    // Where the progress is kept.
+    static inline const std::string StoreName = "korim.q4.Plumeroc";
+    static inline const std::string LevelStateKey = "levelState";
+    static inline const std::string GoodsStateKey = "GoodsState";
+
+    // Write the whole list under its key and flush at once. False when it did not reach the
+    // disk, also when the store is in memory only (the in-memory list keeps its new value).
+    static bool updateCookie();
+    static bool updateGoodsCookie();
+
+    // The defaults: level 0 open, the others locked, no stars, no score; 0 coins, one of each
+    // item.
+    static std::vector<std::array<int, 3>> defaultLevelState();
+    static GoodsRecord defaultGoodsState();
+    // Puts both lists back to the defaults in memory (the store is not touched). For tests.
+    static void resetDefaults();
+
+    // What construction does, on a given folder (tests and tools; the root uses the runtime's).
+    static void load(const std::filesystem::path& dataDir);
+    // The open store, opened on first use if no ComInfo was made yet.
+    static DataCookie& cookie();
+    // Closes the store (tests that reopen it from scratch).
+    static void close();
+
+  private:
+    static void loadFrom(std::unique_ptr<DataCookie> cookie);
+    static std::unique_ptr<DataCookie> cookie_;
+};
