@@ -1,0 +1,52 @@
+#pragma once
+// Feather and debris bursts: small free-flying physics circles with a picture that follows them,
+// each removed again by its own delayed call 2 to 7 seconds later. The number of live bursts is
+// the bird's damage, program-wide and carried over from one run to the next.
+
+#include <box2d/box2d.h>
+
+#include <memory>
+#include <vector>
+
+#include "runtime/DisplayObject.hpp"
+#include "runtime/EventLoop.hpp"
+#include "runtime/Picture.hpp"
+
+class Booms {
+public:
+    // The live burst bodies, oldest first. Never cleared: entries leave only when their lifetime
+    // ends (or when the world that held them is gone, see forgetWorld).
+    static std::vector<b2Body*> booArray;
+
+    // Makes one burst body at _vec (world units) with the picture _userDate shown in _sprite,
+    // thrown at a random angle in [_lowerAngle, _uperAngle) with impulse _fouce.
+    static void creatBoom(b2World* _world, const rt::ContainerPtr& _sprite,
+                          const rt::ContainerPtr& _userDate, b2Vec2 _vec, double _lowerAngle = -0.785,
+                          double _uperAngle = 0.785, double _fouce = 2, double _radious = 0.4);
+
+    // A feather picture, and a piece of debris showing the given picture (none: the default box).
+    static rt::ContainerPtr getFeature();
+    static rt::ContainerPtr getBox(const rt::PicturePtr& picture = nullptr);
+
+    // The live-burst count. Entries whose delayed call can no longer run (their event loop was
+    // torn down with its runtime) are dropped first, without touching their bodies.
+    static int liveCount();
+
+    // The owner of a physics world calls this before destroying it: its bursts leave the list
+    // and their pending lifetimes become harmless.
+    static void forgetWorld(const b2World* world);
+
+    // Uniform random number in [0, 1).
+    static double random();
+
+private:
+    struct Record {
+        b2World* world;
+        rt::DelayedCall call;
+        rt::ContainerPtr picture;  // held here so the body's user pointer stays valid
+    };
+    static std::vector<Record> records_;  // parallel to booArray
+    static void removeAt(size_t i, bool destroyBody);
+    static void expire(b2Body* body);
+    static void prune();
+};
