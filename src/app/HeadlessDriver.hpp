@@ -2,7 +2,7 @@
 // The headless driver: runs the real game on virtual time, the software renderer and the
 // recording sound backend, reading one command per line and answering state queries as JSON
 // lines. The project's end-to-end test interface; its commands and state are documented in
-// docs/driver.md and kept stable.
+// the README and kept stable.
 
 #include <filesystem>
 #include <iosfwd>

@@ -173,9 +173,17 @@ std::unique_ptr<KeyValueStore> memoryOnly(const std::string& why,
 
 }  // namespace
 
+std::unique_ptr<KeyValueStore> KeyValueStore::memory(std::string why) {
+    return std::make_unique<MemoryStore>(std::move(why), std::map<std::string, std::string>{});
+}
+
+fs::path KeyValueStore::fileFor(const fs::path& dataDir, const std::string& name) {
+    return dataDir / (safeFileName(name) + ".sqlite");
+}
+
 std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& dataDir,
                                                    const std::string& name) {
-    fs::path file = dataDir / (safeFileName(name) + ".sqlite");
+    fs::path file = fileFor(dataDir, name);
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (ec) return memoryOnly("cannot create " + dataDir.string() + ": " + ec.message());

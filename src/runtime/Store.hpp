@@ -16,6 +16,11 @@ public:
     // keeps values in memory only, with ok() false and error() saying why.
     static std::unique_ptr<KeyValueStore> open(const std::filesystem::path& dataDir,
                                                const std::string& name);
+    // A store that keeps values in memory only (ok() false, error() = why).
+    static std::unique_ptr<KeyValueStore> memory(std::string why);
+    // The file open() uses for a store name under dataDir (a plain name inside that folder).
+    static std::filesystem::path fileFor(const std::filesystem::path& dataDir,
+                                         const std::string& name);
     virtual ~KeyValueStore() = default;
 
     virtual bool ok() const = 0;

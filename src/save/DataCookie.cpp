@@ -14,47 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Values kept in memory when there is nowhere to write them: the game goes on regardless.
-class MemoryStore : public rt::KeyValueStore {
-  public:
-    explicit MemoryStore(std::string why) : error_(std::move(why)) {}
-    bool ok() const override { return false; }
-    const std::string& error() const override { return error_; }
-    fs::path file() const override { return {}; }
-    std::optional<std::string> get(const std::string& key) const override {
-        auto it = values_.find(key);
-        if (it == values_.end()) return std::nullopt;
-        return it->second;
-    }
-    std::map<std::string, std::string> all() const override { return values_; }
-    bool set(const std::string& key, const std::string& value) override {
-        values_[key] = value;
-        return true;
-    }
-    bool remove(const std::string& key) override {
-        values_.erase(key);
-        return true;
-    }
-
-  private:
-    std::string error_;
-    std::map<std::string, std::string> values_;
-};
-
-// The file the runtime keeps a store in: the name with anything but letters, digits, '-', '_'
-// and '.' replaced by '_', never starting with '.', then ".sqlite".
-std::string storeFileName(const std::string& name) {
-    std::string out;
-    for (char c : name) {
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                     c == '-' || c == '_' || c == '.';
-        out += plain ? c : '_';
-    }
-    if (out.empty()) out = "store";
-    if (out[0] == '.') out[0] = '_';
-    return out + ".sqlite";
-}
-
 long long unixTime() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -104,7 +63,7 @@ DataCookie::DataCookie(const std::string& name) {
     } else {
         std::cerr << "DataCookie: no runtime, so \"" << name
                   << "\" is kept in memory only for this run\n";
-        store_ = std::make_unique<MemoryStore>("no runtime");
+        store_ = rt::KeyValueStore::memory("no runtime");
     }
 }
 
@@ -117,7 +76,7 @@ void DataCookie::open(const fs::path& dataDir, const std::string& name) {
     if (!store_->ok()) {
         // The runtime leaves a file it cannot open untouched. If it is plainly not a store any
         // more, set it aside and start afresh so this run's progress can be saved.
-        fs::path file = dataDir / storeFileName(name);
+        fs::path file = rt::KeyValueStore::fileFor(dataDir, name);
         if (isForeignFile(file) && moveAside(file)) store_ = rt::KeyValueStore::open(dataDir, name);
     }
     data_ = store_->all();

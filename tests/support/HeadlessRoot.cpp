@@ -1,5 +1,7 @@
 #include "support/HeadlessRoot.hpp"
 
+#include "art/UI_map.hpp"
+
 #include <stdlib.h>
 
 #include <stdexcept>
@@ -41,6 +43,8 @@ HeadlessRoot::HeadlessRoot(const HeadlessRootOptions& opt)
     : data_("plumeroc-data"), docs_("plumeroc-docs"), opt_(opt) {
     runtime_ = std::make_unique<rt::Runtime>(testConfig(data_.path(), docs_.path()));
     if (opt_.beforeGame) opt_.beforeGame(data_.path());
+    // Each root starts from the empty frame tables a fresh process has (slicing appends).
+    UI_map::resetForTests();
     game_ = std::make_unique<GameHost>(GameHostOptions{opt_.debugOverlay});
 }
 
@@ -51,6 +55,7 @@ HeadlessRoot::~HeadlessRoot() {
 
 void HeadlessRoot::rebuild() {
     game_.reset();
+    UI_map::resetForTests();
     game_ = std::make_unique<GameHost>(GameHostOptions{opt_.debugOverlay});
 }
 
