@@ -36,6 +36,13 @@ rt::Rect boxIn(const rt::Matrix& parentToStage, const rt::DisplayObject& obj) {
     return (parentToStage * local).applyToRect(obj.localBounds());
 }
 
+// Stage x of an object's left edge, from its position rather than its drawn box: a tile whose
+// cell names no picture (a broken level cell) has no box, yet must still leave the list once it
+// has scrolled past, or such tiles would pile up for the rest of the level.
+double leftEdgeIn(const rt::Matrix& parentToStage, const rt::DisplayObject& obj) {
+    return parentToStage.apply({obj.x(), obj.y()}).x;
+}
+
 }  // namespace
 
 Ground::Ground(LevelGrid grid, rt::ContainerPtr bgLayer, rt::ContainerPtr roadLayer, rt::ContainerPtr heroLayer,
@@ -156,7 +163,7 @@ void Ground::moveCamera(double dx, double dy) {
                 continue;
             }
         }
-        if (box.x < -GridRadious) {
+        if (leftEdgeIn(roadToStage, *tile) < -GridRadious) {
             if (tile->isSkin) roadLayer_->removeChild(*tile->isSkin);
             removeTile(i);
             continue;
@@ -173,7 +180,7 @@ void Ground::moveCamera(double dx, double dy) {
         } else if (tuft->Step() > 0) {
             tuft->setStep(tuft->Step() - 1);
         }
-        if (box.x < -GridRadious) {
+        if (leftEdgeIn(roadToStage, *tuft) < -GridRadious) {
             auto keep = tuft;
             grassArray_.erase(grassArray_.begin() + long(i));
             roadLayer_->removeChild(*keep);

@@ -1,6 +1,8 @@
 // The world scroller: streaming, the win, the contact rules, sweeps, grass and the end states.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "art/BitmapSquare.hpp"
 #include "art/UI_map.hpp"
 #include "world/WorldFixture.hpp"
@@ -275,6 +277,107 @@ TEST(Ground, TilesLeavingTheStageAreDropped) {
     EXPECT_FALSE(w.hasTile(0, 0));
     EXPECT_TRUE(w.hasTile(1, 0));
     for (auto& t : w.ground->grassArray()) EXPECT_GE(t->x(), 20);
+}
+
+// The impulse a burst body was thrown with, read back from its velocity and mass, and the
+// direction it flies in.
+struct Throw {
+    double force, angle;
+};
+Throw thrown(const b2Body* body) {
+    const b2Vec2 v = body->GetLinearVelocity();
+    return {std::hypot(v.x, v.y) * body->GetMass(), std::atan2(v.y, v.x)};
+}
+rt::Point at(const rt::DisplayObjectPtr& o) { return {o->x(), o->y()}; }
+
+TEST(Ground, BurstsStartWhereTheContactRulesThrowThem) {
+    constexpr double kEps = 1e-3, kPi = 3.14159265358979;
+    {
+        SCOPED_TRACE("a feather from the ground: at the bird's centre, force below 5");
+        WorldFixture w{with(emptyGrid(40), {{7, 7, G}})};
+        w.start();
+        for (int i = 0; i < 5; ++i) w.contacts();
+        ASSERT_EQ(Booms::booArray.size(), 5u);
+        for (int i = 0; i < 5; ++i) {
+            auto pic = w.booms->getChildAt(i);
+            EXPECT_NEAR(pic->x(), 150, kEps);
+            EXPECT_NEAR(pic->y(), 150, kEps);
+            EXPECT_LT(thrown(Booms::booArray[size_t(i)]).force, 5 + kEps);
+        }
+        EXPECT_EQ(w.count("GAME_Hit"), 1);  // at the fifth
+    }
+    {
+        SCOPED_TRACE("a smashed box: pop-up above right, debris 40 px right, force 5 to 10");
+        WorldFixture w{with(emptyGrid(40), {{7, 7, B}})};
+        w.start();
+        w.ground->crashMode = 1;
+        w.contacts();
+        ASSERT_EQ(w.booms->numChildren(), 5);
+        EXPECT_EQ(at(w.booms->getChildAt(0)).x, 170);
+        EXPECT_EQ(at(w.booms->getChildAt(0)).y, 110);
+        ASSERT_EQ(Booms::booArray.size(), 4u);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(w.booms->getChildAt(i + 1)->x(), 190, kEps);
+            EXPECT_NEAR(w.booms->getChildAt(i + 1)->y(), 150, kEps);
+            Throw t = thrown(Booms::booArray[size_t(i)]);
+            EXPECT_GE(t.force, 5 - kEps);
+            EXPECT_LT(t.force, 10 + kEps);
+            // Thrown anywhere but up and to the left.
+            EXPECT_GE(t.angle, -kPi / 2 - kEps);
+        }
+    }
+    {
+        SCOPED_TRACE("the burst of a lost run: twenty at the bird's centre, force below 10");
+        WorldFixture w{with(emptyGrid(40), {{7, 7, G}})};
+        w.start();
+        w.addBursts(20);
+        const int before = w.booms->numChildren();
+        w.contacts();
+        ASSERT_EQ(w.losses, 1);
+        ASSERT_EQ(Booms::booArray.size(), 40u);
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_NEAR(w.booms->getChildAt(before + i)->x(), 150, kEps);
+            EXPECT_NEAR(w.booms->getChildAt(before + i)->y(), 150, kEps);
+            EXPECT_LT(thrown(Booms::booArray[size_t(20 + i)]).force, 10 + kEps);
+        }
+    }
+}
+
+TEST(Ground, NoTuftBendsOnTheTickTheRunIsLost) {
+    WorldFixture w{corridor(60)};
+    w.start();
+    std::shared_ptr<BitmapSquare> tuft;
+    for (auto& t : w.ground->grassArray())
+        if (t->x() >= 200) {
+            tuft = t;
+            break;
+        }
+    ASSERT_TRUE(tuft);
+    w.ground->moveCamera(tuft->x() - 140, 0);
+    w.hero->setY(275);  // in the blades and on the ground below them
+    w.contacts();
+    ASSERT_EQ(w.losses, 0);
+    ASSERT_EQ(tuft->Step(), 1);
+    w.addBursts(20);
+    w.contacts();
+    ASSERT_EQ(w.losses, 1);
+    EXPECT_EQ(tuft->Step(), 1);
+}
+
+TEST(Ground, TilesOfBrokenCellsLeaveOnceScrolledPast) {
+    // Cells naming no picture of their table, or no kind at all: the tiles show nothing, yet
+    // must not pile up as the level scrolls.
+    LevelGrid g = emptyGrid(200);
+    for (auto& col : g) {
+        col[3] = GridInfo{0, 99, 0};
+        col[5] = GridInfo{7, 0, 0};
+    }
+    WorldFixture w{std::move(g)};
+    w.start();
+    while (w.ground->cameraX < 3000) w.ground->moveCamera(3, 0);
+    ASSERT_EQ(w.wins, 0);
+    EXPECT_LE(w.ground->roads().size(), 26u * 2);
+    EXPECT_LE(size_t(w.road->numChildren()), 26u * 3);
 }
 
 }  // namespace

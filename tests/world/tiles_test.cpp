@@ -1,6 +1,9 @@
 // Map tiles and the edge skin.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+
 #include "art/UI_map.hpp"
 #include "world/WorldFixture.hpp"
 #include "world/GameMapBase.hpp"
@@ -66,19 +69,31 @@ TEST_F(TilesTest, KindsShowTheirTablesCellsAndStepWithWrapping) {
 TEST_F(TilesTest, SkinDrawsOnlyTheFlaggedPieces) {
     GameMapBaseSkin none;
     none.setSkin();
-    GameMapBaseSkin top;
-    top.setSkin({0, 0, 0, 0, 0, 0, 0, 1});
-    ASSERT_EQ(top.picture()->width(), 30);
-    int opaque = 0;
+    ASSERT_EQ(none.picture()->width(), 30);
     for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 30; ++x) {
-            EXPECT_EQ(none.picture()->getPixel32(x, y) >> 24, 0u);
-            if (top.picture()->getPixel32(x, y) >> 24) {
-                ++opaque;
-                EXPECT_TRUE(x >= 5 && x < 25 && y >= 0 && y < 5) << x << "," << y;
-            }
-        }
-    EXPECT_GT(opaque, 0);
+        for (int x = 0; x < 30; ++x) ASSERT_EQ(none.picture()->getPixel32(x, y) >> 24, 0u);
+    // Each entry alone paints inside its own stretch of the border, and only there.
+    struct Area {
+        int x0, x1, y0, y1;
+    } areas[8] = {{25, 30, 0, 5},  {25, 30, 5, 25}, {25, 30, 25, 30}, {5, 25, 25, 30},
+                  {0, 5, 25, 30},  {0, 5, 5, 25},   {0, 5, 0, 5},     {5, 25, 0, 5}};
+    for (int e = 0; e < 8; ++e) {
+        SCOPED_TRACE("entry " + std::to_string(e));
+        std::array<int, 8> flags{};
+        flags[size_t(e)] = 1;
+        GameMapBaseSkin one;
+        one.setSkin(flags);
+        const Area& a = areas[e];
+        int opaque = 0, outside = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 30; ++x)
+                if (one.picture()->getPixel32(x, y) >> 24) {
+                    ++opaque;
+                    if (x < a.x0 || x >= a.x1 || y < a.y0 || y >= a.y1) ++outside;
+                }
+        EXPECT_GT(opaque, 0);
+        EXPECT_EQ(outside, 0);
+    }
     // Every flag on covers the whole border and leaves the middle clear.
     GameMapBaseSkin all;
     all.setSkin({1, 1, 1, 1, 1, 1, 1, 1});
