@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <thread>
 #include <istream>
 #include <ostream>
@@ -43,7 +45,9 @@ std::vector<std::string> words(const std::string& line) {
 double number(const std::string& t) {
     double v = 0;
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || p != t.data() + t.size()) throw Malformed{"not a number: " + t};
+    // from_chars also reads "inf" and "nan"; neither is a time or a place (an endless advance).
+    if (ec != std::errc() || p != t.data() + t.size() || !std::isfinite(v))
+        throw Malformed{"not a number: " + t};
     return v;
 }
 
@@ -52,6 +56,13 @@ long long integer(const std::string& t) {
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (ec != std::errc() || p != t.data() + t.size()) throw Malformed{"not an integer: " + t};
     return v;
+}
+
+// A value the game keeps in an int (a level, a touch point id): one beyond its range would wrap.
+int smallInteger(const std::string& t) {
+    long long v = integer(t);
+    if (v < INT_MIN || v > INT_MAX) throw Malformed{"out of range: " + t};
+    return int(v);
 }
 
 void arity(const std::vector<std::string>& w, size_t lo, size_t hi) {
@@ -80,7 +91,7 @@ public:
         } else if (c == "touch-begin" || c == "touch-end") {
             arity(w, 2, 3);
             double x = number(w[1]), y = number(w[2]);
-            int id = w.size() > 3 ? int(integer(w[3])) : 0;
+            int id = w.size() > 3 ? smallInteger(w[3]) : 0;
             if (c == "touch-begin") stage.touchBegin(id, x, y);
             else stage.touchEnd(id, x, y);
         } else if (c == "press" || c == "release") {
@@ -122,12 +133,16 @@ public:
             control->setGameScene(int(n));
         } else if (c == "level") {
             arity(w, 1, 1);
-            long long n = integer(w[1]);
+            int n = smallInteger(w[1]);
             if (!Plumeroc::_root) throw Malformed{"no root"};
-            Plumeroc::_root->gameLevel = int(n);
+            Plumeroc::_root->gameLevel = n;
         } else if (c == "state") {
             arity(w, 0, 0);
-            out_ << state_.build().dump() << '\n' << std::flush;
+            // A text that is not valid UTF-8 (a downloaded one, say) is shown replaced rather
+            // than ending the run with an exception.
+            out_ << state_.build().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                 << '\n'
+                 << std::flush;
         } else if (c == "screenshot") {
             arity(w, 1, 1);
             auto pic = rt::renderStage(stage);

@@ -98,6 +98,9 @@ void GameSceneControl::startClock() {
             std::make_unique<rt::Timer>(rt::Runtime::get().loop(), periodMs_, [this] { tick(); });
         timer_->start();
     } else if (updateType_ == UpdateOnFrame) {
+        // A type chosen while unfocused is already listening when focus returns: one listener,
+        // or every frame would tick twice.
+        frame_.remove();
         if (MainGameScene && !mainAlive_.expired())
             frame_ = MainGameScene->on(rt::events::ENTER_FRAME, [this](rt::Event&) { tick(); });
     }

@@ -189,6 +189,18 @@ TEST_F(SceneControlTest, FrameUpdatesTickOncePerDisplayedFrame) {
     EXPECT_NEAR(updates, 60, 1);
 }
 
+TEST_F(SceneControlTest, AFrameTypeChosenWhileUnfocusedStillTicksOncePerFrame) {
+    init();
+    control->setUpdateType(GameSceneControl::UpdateOnFrame);
+    runtime->stage()->focusLost();
+    control->setUpdateType(GameSceneControl::UpdateOnFrame);
+    runtime->stage()->focusGained();
+    log.clear();
+    runtime->loop().advance(1000);
+    int updates = int(std::count(log.begin(), log.end(), "0.update@0"));
+    EXPECT_NEAR(updates, 60, 1);
+}
+
 TEST_F(SceneControlTest, BackAndMenuGoToTheCurrentScene) {
     init();
     control->openKeyboardLock(true);

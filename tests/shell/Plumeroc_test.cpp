@@ -161,6 +161,35 @@ TEST(SceneFocus, MusicThePlayerMutedStaysMutedAfterTheReturn) {
     EXPECT_EQ(game.started().size(), before);
 }
 
+// What a focus loss does to sound, by scene: the intro leaves it alone, the title forgets its
+// music but keeps effects, the others pause both groups.
+TEST(SceneFocus, EachSceneHandlesSoundOnFocusLossItsOwnWay) {
+    struct Case {
+        int scene;
+        size_t music;  // music entries left
+        bool musicPaused;
+        bool pauseMusic, pauseSound;
+        size_t effects;  // effect entries left
+    };
+    for (const Case& c : {Case{0, 1, false, false, false, 1}, Case{1, 0, false, false, false, 1},
+                          Case{7, 1, true, true, true, 0}}) {
+        HeadlessRoot game;
+        game.scene(c.scene);
+        game.sound().stopAllMusic();
+        game.sound().PlayMusic("BG_SOUND01");
+        game.sound().PlaySound("GAME_Hit");
+        game.loseFocus();
+        auto& s = game.sound();
+        ASSERT_EQ(s.musicList().size(), c.music) << c.scene;
+        if (c.music) {
+            EXPECT_EQ(s.musicList()[0]->pause(), c.musicPaused) << c.scene;
+        }
+        EXPECT_EQ(s.pauseMusic, c.pauseMusic) << c.scene;
+        EXPECT_EQ(s.pauseSound, c.pauseSound) << c.scene;
+        EXPECT_EQ(s.effectList().size(), c.effects) << c.scene;
+    }
+}
+
 TEST(Title, BackOnTheTitleExits) {
     HeadlessRoot game;
     game.scene(1);
@@ -229,11 +258,18 @@ TEST(Intro, AFocusReturnGoesToTheTitle) {
 }
 
 TEST(LevelSelect, BackReturnsToTheTitle) {
-    HeadlessRoot game;
+    HeadlessRootOptions opt;
+    opt.debugOverlay = true;
+    HeadlessRoot game(opt);
     game.scene(3);
+    game.key(rt::keys::MENU);  // the level select has no Menu action
+    EXPECT_EQ(game.sceneNumber(), 3);
+    EXPECT_EQ(Debug::lineCount(), 0);
     game.key(rt::keys::BACK);
     EXPECT_EQ(game.sceneNumber(), 1);
     EXPECT_FALSE(game.runtime().exited());
+    EXPECT_EQ(Debug::lineCount(), 1);
+    EXPECT_NE(Debug::log().find("<font color='#ff9900'>keyboard: Back</font>"), std::string::npos);
 }
 
 }  // namespace
