@@ -21,6 +21,29 @@ RadioBox::RadioBox(std::vector<Arg> args) {
     }
 }
 
+RadioBox::RadioBox(RadioBox&& other) noexcept { adopt(std::move(other.radioArray)); }
+
+RadioBox& RadioBox::operator=(RadioBox&& other) noexcept {
+    if (this != &other) {
+        release();
+        adopt(std::move(other.radioArray));
+    }
+    return *this;
+}
+
+RadioBox::~RadioBox() { release(); }
+
+void RadioBox::adopt(std::vector<std::shared_ptr<RadioBoxItem>> items) {
+    radioArray = std::move(items);
+    for (auto& item : radioArray) item->itParent = this;
+}
+
+void RadioBox::release() {
+    // An item kept alive by a click in progress must not reach a group that has gone.
+    for (auto& item : radioArray) item->itParent = nullptr;
+    radioArray.clear();
+}
+
 void RadioBox::setActiveID(int id) {
     // A snapshot: a handler may drop the group's owner's interest, but not the items themselves.
     auto items = radioArray;

@@ -60,9 +60,20 @@ public:
     // Pairs of (button, options), in order. An odd count, or a pair out of that shape, builds
     // nothing: no button is wired.
     explicit RadioBox(std::vector<Arg> args);
+    // Items point back at their group, so a group moved into place takes its items along and a
+    // group that goes leaves none pointing at it; a copy would share items with the original.
+    RadioBox(RadioBox&& other) noexcept;
+    RadioBox& operator=(RadioBox&& other) noexcept;
+    RadioBox(const RadioBox&) = delete;
+    RadioBox& operator=(const RadioBox&) = delete;
+    ~RadioBox();
 
     std::vector<std::shared_ptr<RadioBoxItem>> radioArray;
 
     // Highlights the item with that index and un-highlights the others, in list order.
     void setActiveID(int id);
+
+private:
+    void adopt(std::vector<std::shared_ptr<RadioBoxItem>> items);
+    void release();
 };

@@ -15,13 +15,17 @@ std::vector<std::string> VersionUpdate::debugLines;
 
 namespace {
 
+std::string trimmed(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+
 // A component's text read as a number the way the descriptor's versions have always been read:
 // the whole text or nothing (0), then cut to a 32-bit integer.
 int32_t componentValue(const std::string& raw) {
-    size_t b = 0, e = raw.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(raw[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(raw[e - 1]))) --e;
-    std::string t = raw.substr(b, e - b);
+    std::string t = trimmed(raw);
     static const std::regex hex("0[xX][0-9a-fA-F]+");
     static const std::regex dec("[0-9]+([eE][+-]?[0-9]+)?");
     double v = 0;
@@ -44,13 +48,6 @@ std::vector<int32_t> components(const std::string& text) {
     out.reserve(parts.size());
     for (auto& p : parts) out.push_back(componentValue(p));
     return out;
-}
-
-std::string trimmed(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
 }
 
 void trace(const std::string& line) {

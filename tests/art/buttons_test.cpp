@@ -133,3 +133,20 @@ TEST_F(Buttons, AButtonThatLeftTheStageStaysInert) {
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(b->currentFrame(), 1);
 }
+
+TEST_F(Buttons, AGroupMovedIntoPlaceKeepsItsWiring) {
+    // Owners keep their group as a member and build it when they show their controls.
+    auto a = button(2, 0), b = button(2, 100);
+    RadioBox group({});
+    group = RadioBox({a, recorded("a"), b, recorded("b")});
+    over(a);
+    EXPECT_EQ(a->currentFrame(), 2);
+    over(b);
+    EXPECT_EQ(a->currentFrame(), 1);
+    EXPECT_EQ(b->currentFrame(), 2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.over", "a.out", "b.over"}));
+    RadioBox moved(std::move(group));
+    over(a);
+    EXPECT_TRUE(moved.radioArray[0]->isActive);
+    EXPECT_FALSE(moved.radioArray[1]->isActive);
+}

@@ -165,10 +165,14 @@ TEST_F(Checker, DescriptorFailures) {
     for (auto& c : cases) {
         seen.clear();
         auto v = make(c.url);
+        // The error is reported first and cleaned up after its listeners.
+        bool heldAtError = false;
+        onEvent = [&](E&) { heldAtError = v->xmlLoader != nullptr; };
         v->checkVersion();
         settle();
         ASSERT_EQ(types(), std::vector<std::string>{"versionError"}) << c.name;
         EXPECT_EQ(seen[0].errorState, "XMLDownloadError") << c.name;
+        EXPECT_TRUE(heldAtError) << c.name;
         EXPECT_EQ(v->xmlLoader, nullptr) << c.name;
     }
 }
@@ -256,9 +260,14 @@ TEST_F(Checker, PackageFailuresWriteNothing) {
     std::ofstream(packagePath()) << "old package";
     for (auto& c : cases) {
         auto v = compared(c.url);
+        bool heldAtError = false;
+        onEvent = [&](E& e) {
+            if (e.type() == E::VersionError) heldAtError = v->streamLoader && v->xmlLoader;
+        };
         v->loadApk();
         settle();
         ASSERT_EQ(outcomes(), std::vector<std::string>{"versionError"}) << c.name;
+        EXPECT_TRUE(heldAtError) << c.name;
         EXPECT_EQ(seen.back().errorState, c.errorState) << c.name;
         EXPECT_EQ(v->streamLoader, nullptr) << c.name;
         EXPECT_EQ(v->xmlLoader, nullptr) << c.name;
@@ -286,8 +295,12 @@ TEST_F(Checker, CancelDuringTheDownload) {
     ASSERT_TRUE(waitFor([&] { return !seen.empty(); }));
     EXPECT_EQ(seen[0].type, E::StreamUrl_Progress);
     seen.clear();
+    // Cancel cleans up first and reports after.
+    bool goneAtCancel = false;
+    onEvent = [&](E&) { goneAtCancel = !v->streamLoader && !v->xmlLoader; };
     v->cancelUpdate();
     EXPECT_EQ(types(), std::vector<std::string>{"versionCanceled"});
+    EXPECT_TRUE(goneAtCancel);
     EXPECT_EQ(runtime().http().active(), 0);
     for (int i = 0; i < 50; ++i) runtime().loop().advance(30);
     EXPECT_EQ(types(), std::vector<std::string>{"versionCanceled"});

@@ -132,6 +132,28 @@ TEST_F(Dialogs, YesDownloadsThenHandsOverAfterTheDialogsAreGone) {
     EXPECT_EQ(log().back(), kStartUpdate);
 }
 
+TEST_F(Dialogs, WhereTheDialogsStandAndTheDimCoversTheStage) {
+    start("1.0.2", "");
+    ASSERT_NE(layer->loaderConfirm, nullptr);
+    EXPECT_EQ(layer->loaderConfirm->x(), 120);
+    EXPECT_EQ(layer->loaderConfirm->y(), 60);
+    EXPECT_EQ(layer->bg->picture()->width(), 480);
+    EXPECT_EQ(layer->bg->picture()->height(), 320);
+    auto& stage = *runtime().stage();
+    EXPECT_EQ(stage.targetAt(479, 319), layer.get());
+    // Yes keeps the dim, which goes on taking the presses beside the progress dialog.
+    tap(*layer->loaderConfirm->trueBtn);
+    ASSERT_NE(layer->loaderBoard, nullptr);
+    EXPECT_EQ(layer->getChildIndex(*layer->bg), 0);
+    EXPECT_EQ(layer->getChildIndex(*layer->loaderBoard), 1);
+    EXPECT_EQ(layer->loaderBoard->x(), 90);
+    EXPECT_EQ(layer->loaderBoard->y(), 135);
+    EXPECT_EQ(layer->loaderBoard->barLoader->x(), 28);
+    EXPECT_EQ(layer->loaderBoard->barLoader->y(), 18);
+    EXPECT_EQ(stage.targetAt(5, 5), layer.get());
+    EXPECT_EQ(stage.targetAt(479, 319), layer.get());
+}
+
 TEST_F(Dialogs, ProgressLinesOnlyWhenTheTextChangesAndTheBar) {
     start("1.0.2", "");
     tap(*layer->loaderConfirm->trueBtn);
