@@ -10,8 +10,7 @@ Rect Bitmap::localBounds() const {
 }
 
 bool Bitmap::hitsContent(double stageX, double stageY) const {
-    Point p = globalToLocal({stageX, stageY});
-    return localBounds().contains(p.x, p.y);
+    return DisplayObject::hitsContent(stageX, stageY);  // the box of what it draws
 }
 
 }  // namespace rt

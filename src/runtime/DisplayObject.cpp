@@ -110,7 +110,11 @@ bool DisplayObject::hitTestPoint(double stageX, double stageY) const {
 }
 
 bool DisplayObject::hitsContent(double stageX, double stageY) const {
-    Point p = globalToLocal({stageX, stageY});
+    // Squashed flat (a scale of 0 on the way): nothing drawn to hit. The inverse would map every
+    // point onto the local origin and make the object catch input everywhere.
+    Matrix m = concatenatedMatrix();
+    if (m.a * m.d - m.b * m.c == 0) return false;
+    Point p = m.inverted().apply({stageX, stageY});
     return localBounds().contains(p.x, p.y);
 }
 
@@ -191,7 +195,18 @@ void Container::notifySubtree(DisplayObject& root, const char* type, bool nowOnS
 Container::Container() = default;
 
 Container::~Container() {
-    for (auto& c : children_) c->parent_ = nullptr;
+    for (auto& c : children_) {
+        c->parent_ = nullptr;
+        if (c->announcedOnStage_) forgetStageOf(*c);
+    }
+}
+
+// Objects that outlive the stage they were on (held elsewhere when the stage goes) are off every
+// stage now: forget that they were told otherwise, so that a later stage announces them again.
+void Container::forgetStageOf(DisplayObject& o) {
+    o.announcedOnStage_ = false;
+    if (auto* c = dynamic_cast<Container*>(&o))
+        for (auto& ch : c->children_) forgetStageOf(*ch);
 }
 
 DisplayObject& Container::addChild(DisplayObjectPtr child) {

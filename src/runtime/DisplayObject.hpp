@@ -141,6 +141,7 @@ public:
 
 private:
     static void notifySubtree(DisplayObject& root, const char* type, bool nowOnStage);
+    static void forgetStageOf(DisplayObject& o);
     std::vector<DisplayObjectPtr> children_;
     bool mouseChildren_ = true;
 };

@@ -29,6 +29,8 @@ int toInt(double v) {
 template <class Inside>
 void fillArea(Picture& t, const Rect& localBox, const Matrix& m, Inside inside, uint32_t rgb, double alpha) {
     if (!(alpha > 0) || localBox.width < 0 || localBox.height < 0) return;
+    // Squashed flat: nothing to cover (the inverse would send every sample to the origin).
+    if (m.a * m.d - m.b * m.c == 0) return;
     Rect box = m.applyToRect({localBox.x, localBox.y, std::max(localBox.width, 1e-9), std::max(localBox.height, 1e-9)});
     int x0 = std::max(toInt(std::floor(box.x)), 0);
     int y0 = std::max(toInt(std::floor(box.y)), 0);

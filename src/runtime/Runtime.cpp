@@ -40,6 +40,7 @@ Runtime::~Runtime() {
     sound_.reset();
     stage_.reset();
     if (Tween::attachedLoop() == loop_.get()) Tween::attach(nullptr);
+    Tween::killAll();
     loop_.reset();
     if (current == this) current = nullptr;
 }

@@ -90,8 +90,7 @@ Rect Graphics::bounds() const {
 }
 
 bool Shape::hitsContent(double stageX, double stageY) const {
-    Point p = globalToLocal({stageX, stageY});
-    return localBounds().contains(p.x, p.y);
+    return DisplayObject::hitsContent(stageX, stageY);  // the box of what it draws
 }
 
 }  // namespace rt

@@ -76,7 +76,8 @@ void send(DisplayObject& to, const char* type, double x, double y, bool ctrl) {
 
 void Stage::pointerDown(double x, double y, bool ctrl) {
     auto in = input_;
-    DisplayObject* t = updateOver(x, y, ctrl);
+    Hit hit = updateOver(x, y, ctrl);
+    DisplayObject* t = hit.target;
     in->down = refTo(t);
     in->downSet = true;
     send(*t, events::MOUSE_DOWN, x, y, ctrl);
@@ -84,11 +85,11 @@ void Stage::pointerDown(double x, double y, bool ctrl) {
 
 void Stage::pointerUp(double x, double y, bool ctrl) {
     auto in = input_;
-    DisplayObject* t = updateOver(x, y, ctrl);
+    Hit hit = updateOver(x, y, ctrl);
+    DisplayObject* t = hit.target;
     bool sameTarget = in->downSet && in->down.is(t);
     in->downSet = false;
     in->down = {};
-    auto hold = t->weak_from_this().lock();
     Ref tr = refTo(t);
     send(*t, events::MOUSE_UP, x, y, ctrl);
     if (sameTarget && tr.get()) send(*t, events::CLICK, x, y, ctrl);
@@ -109,11 +110,11 @@ void Stage::pointerMove(double x, double y, bool ctrl) {
             }
         }
     }
-    DisplayObject* t = updateOver(x, y, ctrl);
-    send(*t, events::MOUSE_MOVE, x, y, ctrl);
+    Hit hit = updateOver(x, y, ctrl);
+    send(*hit.target, events::MOUSE_MOVE, x, y, ctrl);
 }
 
-DisplayObject* Stage::updateOver(double x, double y, bool ctrl) {
+Stage::Hit Stage::updateOver(double x, double y, bool ctrl) {
     auto state = input_;
     Stage& stage = *this;
     InputState& in = *state;
@@ -124,16 +125,16 @@ DisplayObject* Stage::updateOver(double x, double y, bool ctrl) {
     DisplayObject* t = stage.targetAt(x, y);
     if (!t) t = &stage;
     DisplayObject* old = in.overSet ? in.over.get() : nullptr;
+    std::shared_ptr<void> keep = t->weak_from_this().lock();
     if (!in.overSet || old != t || !in.over.is(t)) {
-        auto keep = t->weak_from_this().lock();
         Ref tr = refTo(t);
         in.over = tr;
         in.overSet = true;
         if (old) send(*old, events::MOUSE_OUT, x, y, ctrl);
         if (tr.get()) send(*t, events::MOUSE_OVER, x, y, ctrl);
-        if (!tr.get()) return &stage;
+        if (!tr.get()) return {&stage, stage.weak_from_this().lock()};
     }
-    return t;
+    return {t, std::move(keep)};
 }
 
 bool Stage::keyDown(int keyCode) {

@@ -35,9 +35,15 @@ public:
 
 private:
     struct InputState;
+    // The object the pointer input goes to, kept alive while it is dispatched to: an over or
+    // out listener may remove (and release) the very object the pointer entered.
+    struct Hit {
+        DisplayObject* target;
+        std::shared_ptr<void> hold;
+    };
     // Follows the pointer: out on the object left, over on the object entered. Returns the
-    // object under the pointer (the stage when none).
-    DisplayObject* updateOver(double x, double y, bool ctrl);
+    // object under the pointer (the stage when none, or when the entered one died on the way).
+    Hit updateOver(double x, double y, bool ctrl);
     std::shared_ptr<InputState> input_;
 };
 

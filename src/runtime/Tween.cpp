@@ -200,6 +200,16 @@ int Tween::countOf(const void* target) {
     return n;
 }
 
+void Tween::killAll() {
+    // Taken out first: releasing a callback may destroy objects that kill their own tweens.
+    auto all = std::move(reg().active);
+    reg().active.clear();
+    for (auto& s : all) {
+        s->finished = true;
+        s->onComplete = nullptr;
+    }
+}
+
 EventLoop* Tween::attachedLoop() { return reg().loop; }
 
 void Tween::attach(EventLoop* loop) {

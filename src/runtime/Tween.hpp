@@ -94,6 +94,9 @@ public:
     static void pauseTweensOf(const void* target);
     static void resumeTweensOf(const void* target);
     static int countOf(const void* target);
+    // Removes every tween (no completions). The runtime does it when it goes, so no tween of a
+    // finished game, nor the callbacks it holds, runs on the next runtime's clock.
+    static void killAll();
 
     // Tweens run on this loop's frame pulse (set by the runtime at start-up).
     static void attach(EventLoop* loop);

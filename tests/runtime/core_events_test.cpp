@@ -161,6 +161,21 @@ TEST(CoreEvents, StageMembershipEventsReachTheWholeSubtreeOnlyOnChange) {
     EXPECT_EQ(t.inner->parent(), nullptr);
 }
 
+TEST(CoreEvents, ObjectsThatOutliveTheirStageAreAnnouncedOnTheNextOne) {
+    // A stage goes with its runtime; parts of the tree kept elsewhere must hear addedToStage
+    // again when a new stage takes them.
+    Tree t;
+    int added = 0;
+    t.inner->on(events::ADDED_TO_STAGE, [&](Event&) { ++added; });
+    t.leaf->on(events::ADDED_TO_STAGE, [&](Event&) { ++added; });
+    t.stage.reset();
+    EXPECT_EQ(t.outer->parent(), nullptr);
+    EXPECT_FALSE(t.leaf->onStage());
+    auto next = make<Stage>();
+    next->addChild(t.outer);
+    EXPECT_EQ(added, 2);
+}
+
 TEST(CoreEvents, BroadcastsReachListenersOnOrOffStageUntilTheyStop) {
     Tree t;
     auto offStage = make<Container>();

@@ -197,3 +197,32 @@ TEST(CoreInput, RotationIsKeptInHalfOpenRange) {
         EXPECT_DOUBLE_EQ(c.rotation(), out) << in;
     }
 }
+
+TEST(CoreInput, ObjectReleasedByItsOwnOverListenerStillGetsThePressSafely) {
+    // A button that takes itself down when the pointer enters it (a hint bubble): the press that
+    // follows must not reach freed memory.
+    Stage stage;
+    auto b = button(stage, 0, 0);
+    std::weak_ptr<Container> weak = b;
+    int downs = 0;
+    b->on(events::MOUSE_OVER, [&](Event&) {
+        stage.removeChild(*b);
+        b.reset();
+    });
+    b->on(events::MOUSE_DOWN, [&](Event&) { ++downs; });
+    stage.pointerDown(5, 5);
+    EXPECT_EQ(downs, 1);
+    EXPECT_TRUE(weak.expired());
+    stage.pointerUp(5, 5);  // lands on the stage now
+}
+
+TEST(CoreInput, ObjectSquashedToZeroScaleCatchesNoInput) {
+    Stage stage;
+    auto b = button(stage, 0, 0);
+    auto* bitmap = b->getChildAt(0).get();
+    EXPECT_EQ(stage.targetAt(5, 5), b.get());
+    b->setScaleX(0);  // a tween shrinking it away passes through 0
+    EXPECT_EQ(stage.targetAt(5, 5), nullptr);
+    EXPECT_EQ(stage.targetAt(300, 300), nullptr);
+    EXPECT_FALSE(bitmap->hitsContent(0, 0));
+}

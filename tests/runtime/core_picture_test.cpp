@@ -196,3 +196,22 @@ TEST(CorePicture, ClipShowsItsCurrentFrame) {
     renderInto(*target, clip, {});
     EXPECT_EQ(target->getPixel32(0, 0), 0xFF0000FFu);
 }
+
+TEST(CorePicture, ShapeSquashedToZeroScaleDrawsNothing) {
+    // A shape whose scale passes through 0 (shrunk away by a tween) must not leave a line of
+    // its colour behind: with no inverse, every sample would land on its origin.
+    for (auto [sx, sy] : {std::pair{0.0, 1.0}, std::pair{1.0, 0.0}}) {
+        Stage stage;
+        auto shape = make<Shape>();
+        shape->graphics().beginFill(0xFF0000);
+        shape->graphics().drawRect(0, 0, 50, 50);
+        shape->setX(100.5);
+        shape->setY(100.5);
+        shape->setScaleX(sx);
+        shape->setScaleY(sy);
+        stage.addChild(shape);
+        auto shot = renderStage(stage);
+        for (int y = 98; y < 152; ++y)
+            for (int x = 98; x < 152; ++x) ASSERT_EQ(shot->getPixel32(x, y), 0xFF000000u) << x << "," << y;
+    }
+}

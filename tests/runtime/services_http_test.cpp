@@ -222,3 +222,26 @@ TEST_F(ServicesHttp, DestroyedClientDeliversNothing) {
     pumpTurns(50);
     EXPECT_EQ(o.callbacks, 0);
 }
+
+TEST_F(ServicesHttp, CompletionThatDestroysTheClientEndsEveryOtherDownloadQuietly) {
+    // The game drops its whole client from inside one completion (leaving a screen) while other
+    // transfers are finishing in the same turn: none of them may call back or touch freed state.
+    server.route("/hello", {200, "hello"});
+    auto local = std::make_unique<rt::HttpClient>(loop);
+    int callbacks = 0;
+    std::vector<std::shared_ptr<rt::Download>> downloads;
+    for (int i = 0; i < 3; ++i) {
+        rt::DownloadCallbacks cb;
+        cb.onComplete = [&](const std::vector<uint8_t>&) {
+            ++callbacks;
+            local.reset();
+        };
+        cb.onIoError = [&](const std::string&) { ++callbacks; };
+        downloads.push_back(local->loadText(server.url("/hello"), cb));
+    }
+    pumpUntil([&] { return callbacks > 0; });
+    pumpTurns(50);
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_EQ(local, nullptr);
+    for (auto& d : downloads) EXPECT_FALSE(d->running());
+}

@@ -78,6 +78,33 @@ TEST(ServicesRuntime, ContextServices) {
     EXPECT_EQ(rt::Tween::attachedLoop(), nullptr);
 }
 
+TEST(ServicesRuntime, TweensOfAFinishedRuntimeNeverRunOnTheNext) {
+    // A game's tween callbacks capture its objects; they die with its runtime, so the tween must
+    // not complete later on another runtime's clock (each test makes a fresh one).
+    ServicesTmpDir dir;
+    rt::RuntimeConfig cfg;
+    cfg.clock = rt::EventLoop::ClockKind::Virtual;
+    cfg.recordingSound = true;
+    cfg.assetsDir = dir.path / "assets";
+    cfg.dataDir = dir.path / "data";
+    cfg.documentsDir = dir.path / "docs";
+    int target = 0;
+    auto gone = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = gone;
+    bool completed = false;
+    {
+        rt::Runtime r(cfg);
+        rt::Tween::to(&target, 1.0).onComplete([&completed, gone] { completed = true; });
+        gone.reset();
+        r.loop().advance(100);
+    }
+    EXPECT_TRUE(watch.expired());  // what the callback held went with the runtime
+    EXPECT_EQ(rt::Tween::countOf(&target), 0);
+    rt::Runtime next(cfg);
+    next.loop().advance(2000);
+    EXPECT_FALSE(completed);
+}
+
 TEST(ServicesRuntime, EmptyFoldersTakeTheUsersFolders) {
     ServicesTmpDir dir;
     ::setenv("XDG_DATA_HOME", (dir.path / "share").c_str(), 1);
