@@ -23,10 +23,12 @@ void ScoreLabel::setScore(int v) {
     Score_ = v;
     const std::string t = std::to_string(std::max(v, 0));
     const size_t n = t.size();
+    // hX is recomputed from the digit count rather than stepped by +/- spacing, so a fractional
+    // spacing cannot drift as a counter crosses a power of ten back and forth.
     while (numberArray.size() > n) {
         removeChild(*numberArray.back());
         numberArray.pop_back();
-        hX -= spacing;
+        hX = static_cast<double>(numberArray.size()) * spacing;
     }
     while (numberArray.size() < n) {
         auto digit = std::make_shared<BitmapSquare>(*Map, hX, 0);
@@ -34,7 +36,7 @@ void ScoreLabel::setScore(int v) {
         digit->setStep(0);
         addChild(digit);
         numberArray.push_back(std::move(digit));
-        hX += spacing;
+        hX = static_cast<double>(numberArray.size()) * spacing;
     }
     for (size_t i = 0; i < n; ++i) numberArray[i]->setStep(t[i] - '0');
     if (aglin) center();

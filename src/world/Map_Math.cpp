@@ -51,7 +51,9 @@ LevelGrid Map_Math::parse(const std::string& text) {
     }
 
     Problem problem;
+    // Only the first problem is reported; a long broken string must not build a message per cell.
     auto badToken = [&](std::size_t i, const char* what) {
+        if (!problem.text.empty()) return;
         if (i < tokens.size())
             problem.note("token " + std::to_string(i + 1) + " at character " +
                          std::to_string(offsets[i]) + " " + shown(tokens[i]) + " " + what);

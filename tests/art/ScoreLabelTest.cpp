@@ -61,6 +61,19 @@ TEST_F(ScoreLabelTest, ShrinksAndGrowsWithTheDigitCountAndReusesItsSprites) {
     EXPECT_EQ(label.numChildren(), 1);
 }
 
+// A counter that crosses a power of ten back and forth keeps every digit at i x spacing
+// exactly, also with a spacing that is not a whole number.
+TEST_F(ScoreLabelTest, DigitsStayOnTheirPlacesAfterManyGrowthsAndShrinks) {
+    ScoreLabel label(digits, -10.3);
+    const double s = label.spacingValue();
+    for (int k = 0; k < 100; ++k) {
+        label.setScore(9);
+        label.setScore(10000);
+    }
+    ASSERT_EQ(label.digitCount(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(label.digits()[i]->x(), i * s) << i;
+}
+
 TEST_F(ScoreLabelTest, CentredLabelKeepsItsMiddleWhenItGrows) {
     ScoreLabel label(digits, -4.0);  // spacing 31
     label.setScore(9);

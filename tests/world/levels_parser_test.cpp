@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "world/GameMapBase.hpp"
 #include "world/Levels.hpp"
 #include "world/MapMathEvents.hpp"
 #include "world/Map_Math.hpp"
@@ -137,6 +138,18 @@ TEST(LevelWriter, ShippedLevelsRoundTripToTheSameText) {
         }
         EXPECT_EQ(writeByEvent(tiles), *level);
     }
+}
+
+// The writer's real input: placed map tiles, held the way the scrollers hold them.
+TEST(LevelWriter, PlacedMapTilesWriteTheLevelTheyWereBuiltFrom) {
+    const LevelGrid g = Map_Math::parse(Levels::Level2);
+    std::vector<std::vector<GameMapBasePtr>> tiles;
+    for (const auto& col : g) {
+        tiles.emplace_back();
+        for (const GridInfo& cell : col)
+            tiles.back().push_back(std::make_shared<GameMapBase>(cell.ID, cell.FX, cell.FY));
+    }
+    EXPECT_EQ(writeByEvent(tiles), Levels::Level2);
 }
 
 struct Malformed {

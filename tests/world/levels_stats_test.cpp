@@ -95,7 +95,11 @@ Figures measure(const std::string& text) {
             }
             if (x.ID == 2) {
                 ++f.pickup;
-                (x.FY == 0 ? f.pickupsFY0 : x.FY == 1 ? f.pickupsFY1 : f.pickupsFY2)++;
+                // Counted by exact row: a pickup on any other row leaves the three counts
+                // short of the pickup total.
+                if (x.FY == 0) ++f.pickupsFY0;
+                if (x.FY == 1) ++f.pickupsFY1;
+                if (x.FY == 2) ++f.pickupsFY2;
                 f.pickupRows.insert(r);
                 if (f.pickupColMin < 0) f.pickupColMin = c;
                 f.pickupColMax = c;
