@@ -80,7 +80,8 @@ VersionUpdate::VersionUpdate() {
     debugLines.clear();
     xmlUrl = xmlUrlOverride.empty() ? std::string(ComInfo::xmlUrl) : xmlUrlOverride;
     // Runs on virtual time (the headless driver, the tests) never reach the network unless
-    // told where to look: their check asks a closed loopback port and quietly finds nothing.
+    // told where to look: their check asks a closed loopback port and quietly finds nothing
+    // (a refused connection, not a refused rule).
     if (xmlUrlOverride.empty() && rt::Runtime::exists() &&
         rt::Runtime::get().loop().clockKind() == rt::EventLoop::ClockKind::Virtual)
         xmlUrl = kOfflineXmlUrl;
@@ -142,7 +143,10 @@ void VersionUpdate::checkVersion() {
     cb.onSecurityError = [this, gen](const std::string& m) {
         if (gen == xmlGen_) xmlFailed(VersionUpdateEvents::XML_SecurityError, m);
     };
+    // The descriptor names the package the installer is handed, so it is fetched only over
+    // https with a verified certificate, redirects included.
     rt::DownloadOptions opt;
+    opt.requireHttps = true;
     opt.maxBytes = kMaxDescriptorBytes;
     opt.stallTimeoutMs = kStallTimeoutMs;
     auto d = rt::Runtime::get().http().loadText(xmlUrl, std::move(cb), opt);

@@ -3,9 +3,10 @@
 // ours, streams the offered package into a file and hands that file to the installer bridge.
 // Everything it reports arrives as VersionUpdateEvents on this object.
 //
-// The package is the one thing here that ends up being run, so it is fetched only over https
-// with a verified certificate, within a size cap and a stall limit, and it is moved into place
-// only once complete (a partial package never sits at tempApkPath).
+// The package ends up being run, and the descriptor decides which package that is, so both are
+// fetched only over https with a verified certificate (redirects included). The package comes
+// within a size cap and a stall limit, and it is moved into place only once complete (a partial
+// package never sits at tempApkPath).
 
 #include <cstdint>
 #include <memory>
@@ -55,8 +56,9 @@ public:
     // The address the descriptor is fetched from instead of the compiled-in one (the
     // executable's --update-url); empty: the setting.
     static std::string xmlUrlOverride;
-    // Where a run on virtual time looks without an override (a port nothing listens on).
-    static constexpr const char* kOfflineXmlUrl = "http://127.0.0.1:9/update-descriptor.xml";
+    // Where a run on virtual time looks without an override (a port nothing listens on; https,
+    // so the check fails as an unreachable server rather than a refused address).
+    static constexpr const char* kOfflineXmlUrl = "https://127.0.0.1:9/update-descriptor.xml";
 
     // Every debug line the checker and its dialogs wrote since the checker was made, kept
     // whether or not an overlay shows them (the driver's state reports them).

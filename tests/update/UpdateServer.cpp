@@ -143,6 +143,13 @@ void UpdateServer::file(const std::string& path, const std::string& bytes, nlohm
     route(path, std::move(extra));
 }
 
+std::vector<std::string> UpdateServer::requests() const {
+    std::vector<std::string> out;
+    std::ifstream f(dir_ / "routes.json.requests");
+    for (std::string l; std::getline(f, l);) out.push_back(l);
+    return out;
+}
+
 std::string UpdateServer::descriptor(const std::string& version, const std::string& packageUrl) {
     std::string apk = "<apk version=\"" + version + "\">";
     if (!packageUrl.empty()) apk += "<url>" + packageUrl + "</url>";
@@ -162,5 +169,5 @@ std::string UpdateServer::refusedUrl(const std::string& path) {
         getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
         port = ntohs(a.sin_port);
     if (s >= 0) close(s);
-    return "http://127.0.0.1:" + std::to_string(port) + path;
+    return "https://127.0.0.1:" + std::to_string(port) + path;
 }

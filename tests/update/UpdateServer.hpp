@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -34,10 +35,13 @@ public:
     // A path serving these bytes, with the given extra settings.
     void file(const std::string& path, const std::string& bytes, nlohmann::json extra = nlohmann::json::object());
 
+    // The paths asked of this server so far, in order.
+    std::vector<std::string> requests() const;
+
     // A descriptor offering a version and a package address (no url element when empty).
     static std::string descriptor(const std::string& version, const std::string& packageUrl);
 
-    // An address on which nothing listens (connections are refused).
+    // An https address on which nothing listens (connections are refused).
     static std::string refusedUrl(const std::string& path);
 
 private:

@@ -112,15 +112,15 @@ TEST(UpdateDriver, TapYesDownloadsThePackage) {
     if (!std::filesystem::exists(exe)) GTEST_SKIP() << "no executable at " << exe;
     auto* certs = TestCerts::get();
     ASSERT_NE(certs, nullptr);
-    UpdateServer http(false), https(true);
-    ASSERT_TRUE(http.ok() && https.ok());
+    UpdateServer https(true);
+    ASSERT_TRUE(https.ok());
     std::string bytes(150000, 'p');
     https.file("/TidewellMobile.apk", bytes, {{"chunk", 16384}});
-    http.file("/update-descriptor.xml", UpdateServer::descriptor("1.0.2", https.url("/TidewellMobile.apk")));
+    https.file("/update-descriptor.xml", UpdateServer::descriptor("1.0.2", https.url("/TidewellMobile.apk")));
     TempDir data("plumeroc-data"), docs("plumeroc-docs");
 
     Driver d({exe, "--headless", "--data-dir", data.path().string(), "--documents-dir", docs.path().string(),
-              "--update-url", http.url("/update-descriptor.xml"), "--ca-file", certs->caFile.string()});
+              "--update-url", https.url("/update-descriptor.xml"), "--ca-file", certs->caFile.string()});
     d.send("settle");
     auto asked = d.state();
     ASSERT_TRUE(asked.is_object());

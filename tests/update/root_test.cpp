@@ -11,12 +11,18 @@
 
 TEST(UpdateInTheRoot, QuestionOpensOverTheIntroClipAndOnTopOfEverything) {
     UI_map::resetForTests();
-    UpdateServer http(false);
-    ASSERT_TRUE(http.ok());
-    http.file("/update-descriptor.xml", UpdateServer::descriptor("1.0.2", "https://127.0.0.1:1/p.apk"));
-    VersionUpdate::xmlUrlOverride = http.url("/update-descriptor.xml");
+    auto* certs = TestCerts::get();
+    ASSERT_NE(certs, nullptr);
+    UpdateServer https(true);
+    ASSERT_TRUE(https.ok());
+    https.file("/update-descriptor.xml", UpdateServer::descriptor("1.0.2", "https://127.0.0.1:1/p.apk"));
+    VersionUpdate::xmlUrlOverride = https.url("/update-descriptor.xml");
     {
-        HeadlessRoot game;
+        HeadlessRootOptions opt;
+        opt.beforeGame = [certs](const std::filesystem::path&) {
+            rt::Runtime::get().http().setDefaultCaFile(certs->caFile.string());
+        };
+        HeadlessRoot game(opt);
         auto& root = game.root();
         auto* layer = dynamic_cast<VersionUpdater*>(root.updateLayer.get());
         ASSERT_NE(layer, nullptr);
@@ -43,10 +49,22 @@ TEST(UpdateInTheRoot, WithoutAnAddressAVirtualRunStaysOnTheMachine) {
     UI_map::resetForTests();
     VersionUpdate::xmlUrlOverride.clear();
     {
+        ::testing::internal::CaptureStderr();
         HeadlessRoot game;
         auto* layer = dynamic_cast<VersionUpdater*>(game.root().updateLayer.get());
         ASSERT_NE(layer, nullptr);
         EXPECT_EQ(layer->version->xmlUrl, VersionUpdate::kOfflineXmlUrl);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (layer->state() == VersionUpdater::State::Waiting && std::chrono::steady_clock::now() < until) {
+            game.runtime().loop().poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::string err = ::testing::internal::GetCapturedStderr();
+        // Nobody there, as when offline: an ordinary failed check, nothing shown or printed.
+        EXPECT_EQ(layer->state(), VersionUpdater::State::Finished);
+        ASSERT_FALSE(VersionUpdate::debugLines.empty());
+        EXPECT_EQ(VersionUpdate::debugLines.back(), "<font color='#ff0000'>-versionError:\tXMLDownloadError</font>");
+        EXPECT_EQ(err.find("update descriptor"), std::string::npos) << err;
     }
     UI_map::resetForTests();
 }

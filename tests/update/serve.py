@@ -4,9 +4,11 @@
 usage: serve.py ROUTES.json [--tls CERT KEY]
 
 Prints the chosen port on its first line. The routes file is read again on every request, so a
-test can change what a path serves while the server runs. Each route:
+test can change what a path serves while the server runs. Every requested path is appended to
+ROUTES.json.requests, one a line, before the answer. Each route:
   {"status": 200, "body": "text" | "body_file": "/path", "length": "exact"|"none"|"lie",
-   "chunk": 65536, "delay_ms": 0, "hang_after": -1}
+   "chunk": 65536, "delay_ms": 0, "hang_after": -1, "location": "URL"}
+"location" answers with a 302 redirect to URL instead of a body.
 "length": "none" sends no Content-Length (the size is unknown); "lie" announces twice the body
 and closes early (a body cut short). "hang_after": N sends N bytes, then waits until killed.
 """
@@ -25,6 +27,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
     def do_GET(self):
+        with open(self.routes_path + ".requests", "a") as f:
+            f.write(self.path + "\n")
         try:
             with open(self.routes_path) as f:
                 routes = json.load(f)
@@ -37,6 +41,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Length", "9")
             self.end_headers()
             self.wfile.write(b"not found")
+            return
+        if "location" in r:
+            self.send_response(302)
+            self.send_header("Location", r["location"])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
             return
         if "body_file" in r:
             with open(r["body_file"], "rb") as f:

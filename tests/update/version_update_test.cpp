@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -57,8 +58,8 @@ protected:
     }
     // A checker that has found a newer version offered at packageUrl.
     std::shared_ptr<VersionUpdate> compared(const std::string& packageUrl, const std::string& version = "1.0.2") {
-        http.file("/update-descriptor.xml", UpdateServer::descriptor(version, packageUrl));
-        auto v = make(http.url("/update-descriptor.xml"));
+        https.file("/update-descriptor.xml", UpdateServer::descriptor(version, packageUrl));
+        auto v = make(https.url("/update-descriptor.xml"));
         v->checkVersion();
         settle();
         seen.clear();
@@ -98,9 +99,9 @@ TEST(VersionComparison, HowComponentsAreRead) {
 }
 
 TEST_F(Checker, NoNewerVersionLeavesThePackageAddressAlone) {
-    http.file("/update-descriptor.xml", UpdateServer::descriptor("1.0.1", "https://127.0.0.1:1/p.apk"));
-    auto v = make(http.url("/update-descriptor.xml"));
-    EXPECT_EQ(v->xmlUrl, http.url("/update-descriptor.xml"));
+    https.file("/update-descriptor.xml", UpdateServer::descriptor("1.0.1", "https://127.0.0.1:1/p.apk"));
+    auto v = make(https.url("/update-descriptor.xml"));
+    EXPECT_EQ(v->xmlUrl, https.url("/update-descriptor.xml"));
     EXPECT_EQ(v->currentVersion, "1.0.1");
     EXPECT_EQ(v->tempApkPath, "TidewellClient/TidewellMobile.apk");
     v->checkVersion();
@@ -129,8 +130,8 @@ TEST_F(Checker, DescriptorsThatOfferNothing) {
     };
     for (auto& c : cases) {
         seen.clear();
-        http.file("/d.xml", c.body);
-        auto v = make(http.url("/d.xml"));
+        https.file("/d.xml", c.body);
+        auto v = make(https.url("/d.xml"));
         v->checkVersion();
         settle();
         ASSERT_EQ(types(), std::vector<std::string>{"versionRefreshed"}) << c.name;
@@ -140,8 +141,8 @@ TEST_F(Checker, DescriptorsThatOfferNothing) {
 }
 
 TEST_F(Checker, NewerVersionWithoutAPackageAddress) {
-    http.file("/d.xml", UpdateServer::descriptor("1.0.2", ""));
-    auto v = make(http.url("/d.xml"));
+    https.file("/d.xml", UpdateServer::descriptor("1.0.2", ""));
+    auto v = make(https.url("/d.xml"));
     v->checkVersion();
     settle();
     ASSERT_EQ(types(), std::vector<std::string>{"versionRefreshed"});
@@ -157,11 +158,11 @@ TEST_F(Checker, DescriptorFailures) {
         const char* name;
         std::string url;
     } cases[] = {
-        {"404", http.url("/missing.xml")},
+        {"404", https.url("/missing.xml")},
         {"refused", UpdateServer::refusedUrl("/update-descriptor.xml")},
-        {"cut short", http.url("/short.xml")},
+        {"cut short", https.url("/short.xml")},
     };
-    http.file("/short.xml", UpdateServer::descriptor("1.0.2", "https://x/y.apk"), {{"length", "lie"}});
+    https.file("/short.xml", UpdateServer::descriptor("1.0.2", "https://x/y.apk"), {{"length", "lie"}});
     for (auto& c : cases) {
         seen.clear();
         auto v = make(c.url);
@@ -177,15 +178,41 @@ TEST_F(Checker, DescriptorFailures) {
     }
 }
 
-TEST_F(Checker, DescriptorOverAnUntrustedCertificateIsASecurityError) {
-    // Without the test authority the server's certificate does not verify.
-    runtime().http().setDefaultCaFile("");
+TEST_F(Checker, DescriptorSecurityErrors) {
+    // The descriptor picks the package, so plain http is refused before anything is asked,
+    // and so is a redirect off https.
+    http.file("/d.xml", UpdateServer::descriptor("1.0.2", https.url("/p.apk")));
+    https.route("/moved.xml", {{"location", http.url("/d.xml")}});
     https.file("/d.xml", UpdateServer::descriptor("1.0.2", "https://x/y.apk"));
-    auto v = make(https.url("/d.xml"));
-    v->checkVersion();
-    settle();
-    ASSERT_EQ(types(), std::vector<std::string>{"versionError"});
-    EXPECT_EQ(seen[0].errorState, "XMLDownloadSecurityError");
+    struct Case {
+        const char* name;
+        std::string url;
+        bool trusted;
+    } cases[] = {
+        {"plain http", http.url("/d.xml"), true},
+        {"redirect to http", https.url("/moved.xml"), true},
+        // Without the test authority the server's certificate does not verify.
+        {"untrusted certificate", https.url("/d.xml"), false},
+    };
+    for (auto& c : cases) {
+        seen.clear();
+        if (!c.trusted) runtime().http().setDefaultCaFile("");
+        auto v = make(c.url);
+        ::testing::internal::CaptureStderr();
+        v->checkVersion();
+        settle();
+        std::string err = ::testing::internal::GetCapturedStderr();
+        ASSERT_EQ(types(), std::vector<std::string>{"versionError"}) << c.name;
+        EXPECT_EQ(seen[0].errorState, "XMLDownloadSecurityError") << c.name;
+        EXPECT_EQ(v->apkUrl, "") << c.name;
+        EXPECT_EQ(v->xmlLoader, nullptr) << c.name;
+        // One line on the diagnostic output, naming the address.
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": " << err;
+        EXPECT_NE(err.find(c.url), std::string::npos) << c.name << ": " << err;
+    }
+    EXPECT_TRUE(http.requests().empty());
+    // The redirect was asked for and not followed; the untrusted server was never asked.
+    EXPECT_EQ(https.requests(), std::vector<std::string>{"/moved.xml"});
 }
 
 TEST_F(Checker, PackageIsWrittenThenReportedThenHandedOver) {
@@ -251,7 +278,7 @@ TEST_F(Checker, PackageFailuresWriteNothing) {
     } cases[] = {
         {"404", https.url("/missing.apk"), "StreamUrlDownloadError"},
         {"cut short", https.url("/short.apk"), "StreamUrlDownloadError"},
-        {"refused", "https" + UpdateServer::refusedUrl("/p.apk").substr(4), "StreamUrlDownloadError"},
+        {"refused", UpdateServer::refusedUrl("/p.apk"), "StreamUrlDownloadError"},
         {"not https", http.url("/p.apk"), "StreamUrlDownloadSecurityError"},
     };
     http.file("/p.apk", package(1000));
@@ -308,7 +335,7 @@ TEST_F(Checker, CancelDuringTheDownload) {
 }
 
 TEST_F(Checker, CancelWithNothingRunningStillReports) {
-    auto v = make(http.url("/d.xml"));
+    auto v = make(https.url("/d.xml"));
     v->cancelUpdate();
     EXPECT_EQ(types(), std::vector<std::string>{"versionCanceled"});
 }
@@ -319,7 +346,7 @@ TEST_F(Checker, ASecondCheckStopsTheDownloadSilently) {
     v->loadApk();
     ASSERT_TRUE(waitFor([&] { return !seen.empty(); }));
     seen.clear();
-    http.file("/update-descriptor.xml", UpdateServer::descriptor("1.0.1", ""));
+    https.file("/update-descriptor.xml", UpdateServer::descriptor("1.0.1", ""));
     v->checkVersion();
     EXPECT_EQ(v->streamLoader, nullptr);
     settle();
@@ -331,7 +358,7 @@ TEST_F(Checker, ASecondCheckStopsTheDownloadSilently) {
 TEST_F(Checker, HandOverWithoutAnInstallerDoesNothing) {
     rt::Extensions::unregisterExtension(UpdateApk::ExtensionId);
     UpdateApk::resetContext();
-    auto v = make(http.url("/d.xml"));
+    auto v = make(https.url("/d.xml"));
     // The bridge object exists on every platform; only its context is missing here.
     ASSERT_NE(v->updateApk, nullptr);
     EXPECT_EQ(UpdateApk::context(), nullptr);

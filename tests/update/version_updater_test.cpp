@@ -32,8 +32,8 @@ protected:
     }
     // The layer on the stage, started on this descriptor.
     void start(const std::string& version, const std::string& packageUrl) {
-        http.file("/update-descriptor.xml", UpdateServer::descriptor(version, packageUrl));
-        VersionUpdate::xmlUrlOverride = http.url("/update-descriptor.xml");
+        https.file("/update-descriptor.xml", UpdateServer::descriptor(version, packageUrl));
+        VersionUpdate::xmlUrlOverride = https.url("/update-descriptor.xml");
         layer = rt::make<VersionUpdater>();
         runtime().stage()->addChild(layer);
         layer->init();
@@ -222,13 +222,27 @@ TEST_F(Dialogs, FailedDownloadRemovesEverything) {
 }
 
 TEST_F(Dialogs, FailedCheckShowsNothing) {
-    VersionUpdate::xmlUrlOverride = http.url("/missing.xml");
-    layer = rt::make<VersionUpdater>();
-    runtime().stage()->addChild(layer);
-    layer->init();
-    settle();
-    EXPECT_EQ(layer->numChildren(), 0);
-    EXPECT_EQ(log(), (std::vector<std::string>{kSuccess, errorLine("XMLDownloadError")}));
+    // A plain http descriptor is refused unasked, even one offering a newer version.
+    http.file("/update-descriptor.xml", UpdateServer::descriptor("1.0.2", https.url("/p.apk")));
+    struct Case {
+        std::string url;
+        const char* errorState;
+    } cases[] = {
+        {https.url("/missing.xml"), "XMLDownloadError"},
+        {http.url("/update-descriptor.xml"), "XMLDownloadSecurityError"},
+    };
+    for (auto& c : cases) {
+        VersionUpdate::xmlUrlOverride = c.url;
+        layer = rt::make<VersionUpdater>();
+        runtime().stage()->addChild(layer);
+        layer->init();
+        settle();
+        EXPECT_EQ(layer->numChildren(), 0) << c.url;
+        EXPECT_EQ(layer->state(), VersionUpdater::State::Finished) << c.url;
+        EXPECT_EQ(log(), (std::vector<std::string>{kSuccess, errorLine(c.errorState)})) << c.url;
+        runtime().stage()->removeChild(*layer);
+    }
+    EXPECT_TRUE(http.requests().empty());
 }
 
 TEST(ProgressText, ShortestFormCutToFourCharacters) {
