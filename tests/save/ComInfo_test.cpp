@@ -90,6 +90,9 @@ struct Broken {
     std::string complaint;  // part of the stderr line
 };
 
+// Cases print as their name, so test listings stay readable.
+void PrintTo(const Broken& b, std::ostream* os) { *os << b.name; }
+
 class ComInfoBroken : public SaveFixture, public testing::WithParamInterface<Broken> {};
 
 TEST_P(ComInfoBroken, KeepsTheValueAsideAndRunsOnTheDefault) {

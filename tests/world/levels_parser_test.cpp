@@ -160,6 +160,9 @@ struct Malformed {
     std::string diagnostic;                             // part of the one stderr line
 };
 
+// Cases print as their name, so test listings stay readable.
+void PrintTo(const Malformed& m, std::ostream* os) { *os << m.name; }
+
 class LevelParserMalformed : public testing::TestWithParam<Malformed> {};
 
 TEST_P(LevelParserMalformed, GivesTheDeclaredGridWithUnreadableCellsEmpty) {
