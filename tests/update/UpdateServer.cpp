@@ -131,8 +131,8 @@ void UpdateServer::save() {
     fs::rename(tmp, dir_ / "routes.json");
 }
 
-void UpdateServer::route(const std::string& path, nlohmann::json spec) {
-    routes_[path] = std::move(spec);
+void UpdateServer::route(const std::string& path, nlohmann::json reply) {
+    routes_[path] = std::move(reply);
     save();
 }
 

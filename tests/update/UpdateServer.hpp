@@ -31,7 +31,7 @@ public:
     std::string url(const std::string& path) const;
 
     // What a path serves (see serve.py); takes effect at the next request.
-    void route(const std::string& path, nlohmann::json spec);
+    void route(const std::string& path, nlohmann::json reply);
     // A path serving these bytes, with the given extra settings.
     void file(const std::string& path, const std::string& bytes, nlohmann::json extra = nlohmann::json::object());
 

@@ -42,7 +42,7 @@ struct PickupSpec {
     int col, row, fy;
 };
 
-struct Spec {
+struct LevelBrief {
     const char* file;
     uint64_t seed;
     Stats target;
@@ -95,10 +95,10 @@ Stats makeTarget(long len, int empty, int ground, int box, int pickup, std::pair
     return s;
 }
 
-std::vector<Spec> specs() {
-    std::vector<Spec> v;
+std::vector<LevelBrief> briefs() {
+    std::vector<LevelBrief> v;
     {
-        Spec s{};
+        LevelBrief s{};
         s.file = "level1.txt";
         s.seed = 0x1e7e1001;
         s.target = makeTarget(49074, 4908, 2219, 227, 6, {0, 0}, {0, 6, 0}, 10, 9, 4, 12, 7, 35,
@@ -120,7 +120,7 @@ std::vector<Spec> specs() {
         v.push_back(s);
     }
     {
-        Spec s{};
+        LevelBrief s{};
         s.file = "level2.txt";
         s.seed = 0x1e7e2001;
         s.target = makeTarget(49003, 4837, 2239, 278, 6, {0, 4}, {0, 5, 1}, 10, 10, 3, 14, 7, 15,
@@ -142,7 +142,7 @@ std::vector<Spec> specs() {
         v.push_back(s);
     }
     {
-        Spec s{};
+        LevelBrief s{};
         s.file = "level3.txt";
         s.seed = 0x1e7e3001;
         s.target = makeTarget(48757, 4591, 2334, 424, 11, {0, 0}, {2, 6, 3}, 9, 10, 4, 72, 30, 17,
@@ -184,7 +184,7 @@ struct Plan {
     }
 };
 
-Grid render(const Plan& p, const Spec& sp) {
+Grid render(const Plan& p, const LevelBrief& sp) {
     Grid g;
     for (int c = 0; c < W; ++c)
         for (int r = 0; r < H; ++r) {
@@ -213,24 +213,24 @@ int longestFree(const Plan& p, int c) {
     return best;
 }
 
-bool nearPickup(const Spec& sp, int c, int d) {
+bool nearPickup(const LevelBrief& sp, int c, int d) {
     for (const auto& pk : sp.pickups)
         if (std::abs(pk.col - c) <= d) return true;
     return false;
 }
-bool nearWall(const Spec& sp, int c, int d) {
+bool nearWall(const LevelBrief& sp, int c, int d) {
     for (int w : sp.walls)
         if (std::abs(w - c) <= d) return true;
     return false;
 }
 
 struct Designer {
-    const Spec& sp;
+    const LevelBrief& sp;
     Rng rng;
     Plan p;
     int first, last;
     std::string why;
-    Designer(const Spec& s, uint64_t seed)
+    Designer(const LevelBrief& s, uint64_t seed)
         : sp(s), rng(seed), first(s.target.firstAny), last(s.target.lastAny) {}
 
     bool terrainFree(int c) const {
@@ -499,7 +499,7 @@ int distance(const Stats& want, const Stats& got) {
 }
 
 bool tune(Designer& d) {
-    const Spec& sp = d.sp;
+    const LevelBrief& sp = d.sp;
     const Stats& want = sp.target;
     Plan& p = d.p;
     Stats cur = computeStats(render(p, sp), false);
@@ -593,7 +593,7 @@ struct FlightReport {
     std::string text;
 };
 
-FlightReport fly(const Grid& g, const Spec& sp) {
+FlightReport fly(const Grid& g, const LevelBrief& sp) {
     FlightReport rep;
     std::ostringstream o;
     auto starts = tutorialStates();
@@ -688,7 +688,7 @@ FlightReport fly(const Grid& g, const Spec& sp) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--check") {
         bool ok = true;
-        for (const Spec& sp : specs()) {
+        for (const LevelBrief& sp : briefs()) {
             std::string text = readFile(std::string(argv[2]) + "/" + sp.file);
             Grid g;
             if (!fromLevelString(text, g)) {
@@ -711,7 +711,7 @@ int main(int argc, char** argv) {
     }
     bool allOk = true;
     const char* only = std::getenv("LEVELGEN_ONLY");  // a file name: design just that level
-    for (const Spec& sp : specs()) {
+    for (const LevelBrief& sp : briefs()) {
         if (only && std::string(only) != sp.file) continue;
         // The first design that passes every required check is kept; the search goes on for a
         // while for one that also passes with the tilted hit box, and takes it if found.
