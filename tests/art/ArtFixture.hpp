@@ -10,6 +10,7 @@
 #include "art/UI_map.hpp"
 #include "runtime/Picture.hpp"
 #include "runtime/Runtime.hpp"
+#include "support/HeadlessRoot.hpp"
 
 class ArtTest : public ::testing::Test {
 protected:
@@ -17,13 +18,7 @@ protected:
         UI_map::resetForTests();
         dir_ = std::filesystem::path(::testing::TempDir()) / "plumeroc-art-test";
         std::filesystem::create_directories(dir_);
-        rt::RuntimeConfig cfg;
-        cfg.clock = rt::EventLoop::ClockKind::Virtual;
-        cfg.assetsDir = PLUMEROC_TEST_ASSETS;
-        cfg.dataDir = dir_ / "data";
-        cfg.documentsDir = dir_ / "documents";
-        cfg.recordingSound = true;
-        runtime_ = std::make_unique<rt::Runtime>(cfg);
+        runtime_ = std::make_unique<rt::Runtime>(testRuntimeConfig(dir_ / "data", dir_ / "documents"));
     }
     void TearDown() override {
         UI_map::resetForTests();

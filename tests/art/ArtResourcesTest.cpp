@@ -57,9 +57,9 @@ uint8_t alphaOf(uint32_t argb) { return argb >> 24; }
 
 using ArtResources = ArtTest;
 
-TEST_F(ArtResources, EverySheetIsExactlyItsGrid) {
-    auto& res = runtime().resources();
-    for (const auto& e : kSheets) {
+template <class Table>
+void expectSizes(rt::Resources& res, const Table& table) {
+    for (const auto& e : table) {
         SCOPED_TRACE(e.name);
         ASSERT_TRUE(res.hasPicture(e.name));
         auto p = res.picture(e.name);
@@ -69,16 +69,10 @@ TEST_F(ArtResources, EverySheetIsExactlyItsGrid) {
     EXPECT_TRUE(res.missing().empty());
 }
 
+TEST_F(ArtResources, EverySheetIsExactlyItsGrid) { expectSizes(runtime().resources(), kSheets); }
+
 TEST_F(ArtResources, EverySinglePictureHasItsSize) {
-    auto& res = runtime().resources();
-    for (const auto& e : kPictures) {
-        SCOPED_TRACE(e.name);
-        ASSERT_TRUE(res.hasPicture(e.name));
-        auto p = res.picture(e.name);
-        EXPECT_EQ(p->width(), e.width);
-        EXPECT_EQ(p->height(), e.height);
-    }
-    EXPECT_TRUE(res.missing().empty());
+    expectSizes(runtime().resources(), kPictures);
 }
 
 TEST_F(ArtResources, IntroClipIsAFrameStripWithItsRate) {

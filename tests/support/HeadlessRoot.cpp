@@ -27,8 +27,8 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-namespace {
-rt::RuntimeConfig testConfig(const std::filesystem::path& data, const std::filesystem::path& docs) {
+rt::RuntimeConfig testRuntimeConfig(const std::filesystem::path& data,
+                                   const std::filesystem::path& docs) {
     rt::RuntimeConfig cfg;
     cfg.clock = rt::EventLoop::ClockKind::Virtual;
     cfg.assetsDir = PLUMEROC_TEST_ASSETS;
@@ -37,11 +37,10 @@ rt::RuntimeConfig testConfig(const std::filesystem::path& data, const std::files
     cfg.recordingSound = true;
     return cfg;
 }
-}  // namespace
 
 HeadlessRoot::HeadlessRoot(const HeadlessRootOptions& opt)
     : data_("plumeroc-data"), docs_("plumeroc-docs"), opt_(opt) {
-    runtime_ = std::make_unique<rt::Runtime>(testConfig(data_.path(), docs_.path()));
+    runtime_ = std::make_unique<rt::Runtime>(testRuntimeConfig(data_.path(), docs_.path()));
     if (opt_.beforeGame) opt_.beforeGame(data_.path());
     // Each root starts from the empty frame tables a fresh process has (slicing appends).
     UI_map::resetForTests();

@@ -24,6 +24,11 @@ class GameSceneControl;
 class SOUND;
 
 // A fresh temporary folder, removed with everything in it on destruction.
+// The runtime every test runs on: virtual clock, the build's assets, recording sound, and the
+// given data and documents folders.
+rt::RuntimeConfig testRuntimeConfig(const std::filesystem::path& data,
+                                    const std::filesystem::path& docs);
+
 class TempDir {
   public:
     explicit TempDir(const std::string& tag = "plumeroc");

@@ -16,6 +16,7 @@
 #include "art/UI_map.hpp"
 #include "runtime/Extensions.hpp"
 #include "runtime/Runtime.hpp"
+#include "support/HeadlessRoot.hpp"
 #include "shell/Debug.hpp"
 #include "update/UpdateApk.hpp"
 #include "update/UpdateServer.hpp"
@@ -31,13 +32,7 @@ protected:
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        rt::RuntimeConfig cfg;
-        cfg.clock = rt::EventLoop::ClockKind::Virtual;
-        cfg.assetsDir = PLUMEROC_TEST_ASSETS;
-        cfg.dataDir = dir_ / "data";
-        cfg.documentsDir = dir_ / "documents";
-        cfg.recordingSound = true;
-        runtime_ = std::make_unique<rt::Runtime>(cfg);
+        runtime_ = std::make_unique<rt::Runtime>(testRuntimeConfig(dir_ / "data", dir_ / "documents"));
         if (auto* c = TestCerts::get()) runtime_->http().setDefaultCaFile(c->caFile.string());
         handedOver_ = std::make_shared<std::vector<std::string>>();
         auto log = handedOver_;
