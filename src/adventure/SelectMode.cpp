@@ -4,9 +4,6 @@
 #include "sound/SOUND.hpp"
 
 void SelectMode::onStart() {
-    if (isParent && !isParent->IntroMusic) {
-        if (SOUND::_root) SOUND::_root->PlayMusic("GAME_Intro");
-        isParent->IntroMusic = true;
-    }
+    startTitleMusic();
     GameScene::onStart();
 }

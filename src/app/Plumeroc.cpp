@@ -27,6 +27,30 @@ std::function<rt::DisplayObjectPtr(Plumeroc& root)> Plumeroc::makeUpdateLayer = 
     return rt::DisplayObjectPtr(layer);
 };
 
+namespace {
+// The scene table: a scene's number is its place here.
+struct SceneEntry {
+    std::shared_ptr<GameScene> (*make)();
+    const char* name;
+};
+
+template <class S>
+std::shared_ptr<GameScene> makeScene() {
+    return rt::make<S>();
+}
+
+constexpr SceneEntry kScenes[] = {
+    {makeScene<companyIntro>, "companyIntro"},    // 0 the maker's intro clip
+    {makeScene<gameIntro>, "gameIntro"},          // 1 the title
+    {makeScene<SelectMode>, "SelectMode"},        // 2 the mode select
+    {makeScene<LevelMode>, "LevelMode"},          // 3 the level select
+    {makeScene<LevelGame>, "LevelGame"},          // 4 the level run
+    {makeScene<AdvantureMode>, "AdvantureMode"},  // 5 the adventure menu
+    {makeScene<AdvantureGame>, "AdvantureGame"},  // 6 the adventure run
+    {makeScene<OtherGames>, "OtherGames"},        // 7 the other games screen
+};
+}  // namespace
+
 Plumeroc::Plumeroc(Key, rt::Container&) {
     setName("Plumeroc");
     // 1. The field objects, in this order: settings (loads or initialises the saved progress),
@@ -67,20 +91,13 @@ void Plumeroc::build(rt::Container& host) {
     m_world = world_.get();
     // 9.
     GameSceneControl::DefaultPanel = gameFacePanel.get();
-    // 10. The scenes, numbered by this order; scene 0 starts at once.
-    std::vector<std::shared_ptr<GameScene>> scenes = {
-        rt::make<companyIntro>(),   // 0
-        rt::make<gameIntro>(),      // 1
-        rt::make<SelectMode>(),     // 2
-        rt::make<LevelMode>(),      // 3
-        rt::make<LevelGame>(),      // 4
-        rt::make<AdvantureMode>(),  // 5
-        rt::make<AdvantureGame>(),  // 6
-        rt::make<OtherGames>(),     // 7
-    };
-    const char* names[] = {"companyIntro", "gameIntro",     "SelectMode",    "LevelMode",
-                           "LevelGame",    "AdvantureMode", "AdvantureGame", "OtherGames"};
-    for (size_t i = 0; i < scenes.size(); ++i) scenes[i]->setName(names[i]);
+    // 10. The scenes, numbered by their place in the scene table; scene 0 starts at once.
+    std::vector<std::shared_ptr<GameScene>> scenes;
+    for (const SceneEntry& entry : kScenes) {
+        auto scene = entry.make();
+        scene->setName(entry.name);
+        scenes.push_back(std::move(scene));
+    }
     gameSceneControl->init(this, std::move(scenes));
     // 11.
     gameSceneControl->openKeyboardLock(true);

@@ -6,10 +6,7 @@
 #include "sound/SOUND.hpp"
 
 void LevelMode::onStart() {
-    if (isParent && !isParent->IntroMusic) {
-        if (SOUND::_root) SOUND::_root->PlayMusic("GAME_Intro");
-        isParent->IntroMusic = true;
-    }
+    startTitleMusic();
     GameScene::onStart();
 }
 

@@ -6,11 +6,7 @@
 #include "sound/SOUND.hpp"
 
 void gameIntro::onStart() {
-    // Coming back from another menu leaves the title music playing on.
-    if (isParent && !isParent->IntroMusic) {
-        if (SOUND::_root) SOUND::_root->PlayMusic("GAME_Intro");
-        isParent->IntroMusic = true;
-    }
+    startTitleMusic();
     GameScene::onStart();
 }
 

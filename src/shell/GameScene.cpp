@@ -21,6 +21,18 @@ void GameScene::onStart() {
     }
 }
 
+void GameScene::startTitleMusic() {
+    if (!isParent || isParent->IntroMusic) return;
+    if (SOUND::_root) SOUND::_root->PlayMusic("GAME_Intro");
+    isParent->IntroMusic = true;
+}
+
+void GameScene::stopTitleMusic() {
+    if (!isParent || !isParent->IntroMusic) return;
+    if (SOUND::_root) SOUND::_root->StopMusic("GAME_Intro");
+    isParent->IntroMusic = false;
+}
+
 void GameScene::onDeactive() {
     SOUND* sound = SOUND::_root;
     if (!sound) return;

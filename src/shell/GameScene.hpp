@@ -26,6 +26,13 @@ class GameScene : public rt::Container {
     virtual void onDeactive();
     virtual void onEnd();
 
+  protected:
+    // The menus' title-music rule: "GAME_Intro" starts only if no menu has started it since the
+    // last run stopped it, so it plays on unbroken from one menu to the next.
+    void startTitleMusic();
+    // A run's first step: the title music stops, and the next menu starts it afresh.
+    void stopTitleMusic();
+
   private:
     rt::Container* attachedTo_ = nullptr;
     bool musicWasPaused_ = false;

@@ -47,11 +47,19 @@ void GameSceneControl::setGameScene(int n) {
     }
     if (current_ < int(scenes_.size())) {
         // The new scene starts from inside the old one's end, when it reports its end complete.
-        auto listening = on(END_COMPLETE, [this](rt::Event&) { startCurrent(); });
+        bool ended = false;
+        auto listening = on(END_COMPLETE, [this, &ended](rt::Event&) {
+            ended = true;
+            startCurrent();
+        });
         auto old = scenes_[size_t(current_)];
         current_ = n;
         old->onEnd();
         listening.remove();
+        if (!ended && rt::Runtime::exists())
+            rt::Runtime::get().trace("GameSceneControl: scene " + old->name() +
+                                     " did not report its end; scene " + std::to_string(n) +
+                                     " was not started");
     } else {
         current_ = n;
         startCurrent();
@@ -65,6 +73,11 @@ void GameSceneControl::startCurrent() {
     });
     scene->onStart();
     listening.remove();
+    // A start reported late (or never) finds nobody listening: the scene would sit on screen
+    // without a tick. Say so, since nothing else would.
+    if (!scene->isUpDate && rt::Runtime::exists())
+        rt::Runtime::get().trace("GameSceneControl: scene " + std::to_string(current_) + " (" +
+                                 scene->name() + ") did not report its start; it gets no ticks");
 }
 
 void GameSceneControl::tick() {

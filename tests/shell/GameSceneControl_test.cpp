@@ -112,8 +112,11 @@ TEST_F(SceneControlTest, SwitchingToTheCurrentSceneRestartsIt) {
 TEST_F(SceneControlTest, AnEndThatNeverCompletesLeavesTheNewSceneUnstarted) {
     init();
     scenes[0]->completesEnd = false;
+    testing::internal::CaptureStderr();
     control->setGameScene(1);
+    std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(log, (Log{"0.end@1"}));
+    EXPECT_NE(said.find("did not report its end; scene 1 was not started"), std::string::npos) << said;
     EXPECT_EQ(control->currentSceneNumber(), 1);
     EXPECT_FALSE(scenes[1]->isUpDate);
 }
@@ -121,7 +124,11 @@ TEST_F(SceneControlTest, AnEndThatNeverCompletesLeavesTheNewSceneUnstarted) {
 TEST_F(SceneControlTest, AStartThatNeverCompletesGetsNoTicks) {
     init();
     scenes[1]->completesStart = false;
+    testing::internal::CaptureStderr();
     control->setGameScene(1);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("scene 1"), std::string::npos) << said;
+    EXPECT_NE(said.find("did not report its start; it gets no ticks"), std::string::npos) << said;
     control->setUpdateType(GameSceneControl::UpdateOnTimer);
     log.clear();
     ticks(2);

@@ -85,6 +85,53 @@ int HeadlessRoot::sceneNumber() const {
     return game_->root().gameSceneControl->currentSceneNumber();
 }
 
+namespace {
+bool shownWithAncestors(const rt::DisplayObject& o) {
+    for (const rt::DisplayObject* p = &o; p; p = p->parent())
+        if (!p->visible()) return false;
+    return true;
+}
+
+// Children are searched topmost first, so the object found is the one a player sees.
+rt::DisplayObject* findShown(rt::DisplayObject& o, const std::string& name, rt::Stage& stage) {
+    if (!o.visible()) return nullptr;
+    if (auto* c = dynamic_cast<rt::Container*>(&o)) {
+        const auto& kids = c->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            if (auto* hit = findShown(**it, name, stage)) return hit;
+    }
+    if (o.name() != name || !shownWithAncestors(o)) return nullptr;
+    rt::Rect b = o.getBounds(nullptr);
+    if (b.isEmpty()) return nullptr;
+    // Reachable: input at its centre lands on it or inside it.
+    for (rt::DisplayObject* t = stage.targetAt(b.x + b.width / 2, b.y + b.height / 2); t;
+         t = t->parent())
+        if (t == &o) return &o;
+    return nullptr;
+}
+}  // namespace
+
+rt::DisplayObject* HeadlessRoot::findControl(const std::string& name) {
+    return findShown(stage(), name, stage());
+}
+
+bool HeadlessRoot::tapControl(const std::string& name) {
+    auto* c = findControl(name);
+    if (!c) return false;
+    rt::Rect b = c->getBounds(nullptr);
+    tap(b.x + b.width / 2, b.y + b.height / 2);
+    return true;
+}
+
+bool HeadlessRoot::clickControl(const std::string& name) {
+    auto* c = findControl(name);
+    if (!c) return false;
+    rt::Rect b = c->getBounds(nullptr);
+    press(b.x + b.width / 2, b.y + b.height / 2);
+    release(b.x + b.width / 2, b.y + b.height / 2);
+    return true;
+}
+
 std::vector<std::string> HeadlessRoot::started() const {
     std::vector<std::string> names;
     if (auto* log = runtime_->sound().log())

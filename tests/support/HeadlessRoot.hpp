@@ -83,6 +83,14 @@ class HeadlessRoot {
     void scene(int n);
     int sceneNumber() const;
 
+    // Controls by display name, as a player sees them: the topmost shown object of that name
+    // that input would reach at its centre (null when none is on screen).
+    rt::DisplayObject* findControl(const std::string& name);
+    // A finger tap (touch and the click it makes) or a plain mouse click on the named control's
+    // centre; false, doing nothing, when it is not on screen.
+    bool tapControl(const std::string& name);
+    bool clickControl(const std::string& name);
+
     // Names of every playback started so far, in order.
     std::vector<std::string> started() const;
     // The driver's state object.
