@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "adventure/ModeMenu.hpp"
 #include "art/ScoreLabel.hpp"
+#include "run/BoardParts.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/Stage.hpp"
 #include "runtime/Tween.hpp"
@@ -20,12 +20,6 @@ namespace {
 SOUND* sounder() { return SOUND::_root; }
 
 rt::PicturePtr art(const std::string& name) { return rt::Runtime::get().resources().picture(name); }
-
-rt::BitmapPtr picture(rt::PicturePtr p, const std::string& name) {
-    auto b = rt::make<rt::Bitmap>(std::move(p));
-    b->setName(name);
-    return b;
-}
 
 void freePixels(const rt::BitmapPtr& b) {
     if (b && b->picture()) b->picture()->dispose();
@@ -80,7 +74,7 @@ void AdvantureGame::onStart() {
     boomsLayer = rt::make<rt::Container>();
     boomsLayer->setName("boomsLayer");
     sprite->addChild(boomsLayer);
-    stageShadow = picture(art("IMA_SHADOW"), "stageShadow");
+    stageShadow = board_parts::picture("IMA_SHADOW", "stageShadow");
     sprite->addChild(stageShadow);
     gameLevel = isParent ? isParent->gameLevel : 0;
 
@@ -94,7 +88,7 @@ void AdvantureGame::onStart() {
         levelReady({});
     }
 
-    pause_btn = tableButton(UI_map::btnsIconMap, 1, "pause_btn", 430, 0);
+    pause_btn = board_parts::button(UI_map::btnsIconMap, 1, {0, 1}, "pause_btn", 430, 0);
     sprite->addChild(pause_btn);
     RadioBoxOptions pauseClick;
     pauseClick.btnF = [this] { pauseGame(); };
@@ -104,7 +98,8 @@ void AdvantureGame::onStart() {
     circleLayer->setName("circleLayer");
     sprite->addChild(circleLayer);
 
-    pauseShadow = picture(rt::Picture::create(480, 320, true, 0x44000000), "pauseShadow");
+    pauseShadow = rt::make<rt::Bitmap>(rt::Picture::create(480, 320, true, 0x44000000));
+    pauseShadow->setName("pauseShadow");
     pauseShadow->setVisible(false);
     sprite->addChild(pauseShadow);
 
@@ -126,9 +121,7 @@ void AdvantureGame::onStart() {
     };
     sprite->addChild(pauseBoard);
 
-    scoreTitle = picture(art("IMA_Score"), "scoreTitle");
-    scoreTitle->setX(15);
-    scoreTitle->setY(15);
+    scoreTitle = board_parts::picture("IMA_Score", "scoreTitle", 15, 15);
     sprite->addChild(scoreTitle);
     scoreArray.clear();
     for (int i = 0; i < 4; ++i) {
@@ -306,13 +299,9 @@ void AdvantureGame::onEnd() {
     removeFrom(sprite, pause_btn);
     pauseGroup_.reset();
     pause_btn.reset();
-    freePixels(pauseShadow);
-    removeFrom(sprite, pauseShadow);
-    pauseShadow.reset();
+    board_parts::release(pauseShadow);
     removeFrom(sprite, boomsLayer);
-    freePixels(stageShadow);
-    removeFrom(sprite, stageShadow);
-    stageShadow.reset();
+    board_parts::release(stageShadow);
     removeChild(*sprite);
     // The scroller goes with its run, so the skills no longer reach it.
     ground.reset();

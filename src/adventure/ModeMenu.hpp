@@ -45,8 +45,3 @@ class ModeMenu : public GameScene {
     std::vector<BtnSpritePtr> btns_;
     std::optional<RadioBox> group_;
 };
-
-// A button over one row of a frame table: column 0 its normal look, column 1 its highlighted
-// one. Cells the table lacks give a button without that picture.
-BtnSpritePtr tableButton(const FrameTable& frames, int row, const std::string& name, double x,
-                         double y);
