@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "adventure/AdvantureGame.hpp"
+#include "BenchRuntime.hpp"
 #include "app/GameHost.hpp"
 #include "art/UI_map.hpp"
 #include "runtime/Runtime.hpp"
@@ -49,12 +50,7 @@ void BM_AdventureHeldAtTop(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(dir);
-        rt::RuntimeConfig cfg;
-        cfg.clock = rt::EventLoop::ClockKind::Virtual;
-        cfg.assetsDir = PLUMEROC_BENCH_ASSETS;
-        cfg.dataDir = dir / "data";
-        cfg.documentsDir = dir / "docs";
-        cfg.recordingSound = true;
+        const rt::RuntimeConfig cfg = benchRuntimeConfig(dir);
         UI_map::resetForTests();
         auto runtime = std::make_unique<rt::Runtime>(cfg);
         auto host = std::make_unique<GameHost>();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "BenchRuntime.hpp"
 #include "app/GameHost.hpp"
 #include "art/UI_map.hpp"
 #include "runtime/Renderer.hpp"
@@ -18,12 +19,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     auto dir = std::filesystem::temp_directory_path() / "plumeroc-bench-startup";
     for (auto _ : state) {
         std::filesystem::remove_all(dir);
-        rt::RuntimeConfig cfg;
-        cfg.clock = rt::EventLoop::ClockKind::Virtual;
-        cfg.assetsDir = PLUMEROC_BENCH_ASSETS;
-        cfg.dataDir = dir / "data";
-        cfg.documentsDir = dir / "docs";
-        cfg.recordingSound = true;
+        const rt::RuntimeConfig cfg = benchRuntimeConfig(dir);
         // A fresh process starts with empty frame tables; so does every round here.
         UI_map::resetForTests();
         auto runtime = std::make_unique<rt::Runtime>(cfg);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "BenchRuntime.hpp"
 #include "app/GameHost.hpp"
 #include "bird/Booms.hpp"
 #include "runtime/Runtime.hpp"
@@ -24,12 +25,7 @@ struct Game {
     Game() {
         dir = std::filesystem::temp_directory_path() / "plumeroc-bench";
         std::filesystem::create_directories(dir);
-        rt::RuntimeConfig cfg;
-        cfg.clock = rt::EventLoop::ClockKind::Virtual;
-        cfg.assetsDir = PLUMEROC_BENCH_ASSETS;
-        cfg.dataDir = dir / "data";
-        cfg.documentsDir = dir / "docs";
-        cfg.recordingSound = true;
+        const rt::RuntimeConfig cfg = benchRuntimeConfig(dir);
         runtime = std::make_unique<rt::Runtime>(cfg);
         host = std::make_unique<GameHost>();
     }

@@ -2,6 +2,8 @@
 // and what it saves, the teardown.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "adventure/AdventureFixture.hpp"
 #include "bird/SkillBox.hpp"
 #include "run/PauseBoard.hpp"
@@ -11,10 +13,25 @@
 
 namespace {
 
-// Lets the bird drop onto the floor and stay there until the run is lost.
-void crash(AdventureGame& game, AdvantureGame& run) {
+// Flies a few ticks, pauses with the pause button and taps continue once the board is in.
+void flyPauseAndContinue(AdventureGame& game, int flyTicks) {
+    game.press(240, 160);
+    game.ticks(flyTicks);
+    game.release(240, 160);
+    ASSERT_TRUE(game.tapControl("pause_btn"));
+    game.ticks(40);
+    ASSERT_TRUE(game.tapControl("btn_continue"));
+}
+
+// Starts play (at the given score, if any), then lets the bird drop onto the floor and stay
+// there until the run is lost; returns after the loss end's tick.
+void loseRun(AdventureGame& game, AdvantureGame& run, std::optional<int> score = std::nullopt) {
+    game.press(240, 160);
+    game.ticks(1);
+    if (score) run.setLevelScore(*score);
     game.release(240, 160);
     for (int i = 0; i < 400 && run.gameState == AdvantureGame::RUNNING; ++i) game.ticks(1);
+    game.ticks(1);
 }
 
 TEST(AdventureRun, WaitsWithTheFingerUntilTheFirstPress) {
@@ -77,12 +94,7 @@ TEST(AdventureRun, APressOnThePauseButtonStartsPlayAndItsClickPauses) {
 TEST(AdventureRun, ContinueReturnsToWaitingWithoutTheFinger) {
     AdventureGame game;
     auto& run = game.startRun();
-    game.press(240, 160);
-    game.ticks(10);
-    game.release(240, 160);
-    ASSERT_TRUE(game.tapControl("pause_btn"));
-    game.ticks(40);
-    ASSERT_TRUE(game.tapControl("btn_continue"));
+    flyPauseAndContinue(game, 10);
     game.ticks(40);  // the board slides back, then the shadow fades
     EXPECT_FALSE(run.gameInited);
     EXPECT_EQ(run.gameState, AdvantureGame::RUNNING);
@@ -103,12 +115,7 @@ TEST(AdventureRun, ContinueReturnsToWaitingWithoutTheFinger) {
 TEST(AdventureRun, APauseDuringTheContinueFadeStaysPaused) {
     AdventureGame game;
     auto& run = game.startRun();
-    game.press(240, 160);
-    game.ticks(5);
-    game.release(240, 160);
-    ASSERT_TRUE(game.tapControl("pause_btn"));
-    game.ticks(40);
-    ASSERT_TRUE(game.tapControl("btn_continue"));
+    flyPauseAndContinue(game, 5);
     game.advance(600);  // slid back (0.5 s); the shadow's 0.5 s fade has begun
     ASSERT_TRUE(run.pauseShadow->visible());
     ASSERT_TRUE(run.pause_btn->visible());
@@ -135,11 +142,7 @@ TEST(AdventureRun, APauseDuringTheContinueFadeStaysPaused) {
 TEST(AdventureRun, ADoubleTapOnContinueContinuesOnce) {
     AdventureGame game;
     auto& run = game.startRun();
-    game.press(240, 160);
-    game.release(240, 160);
-    ASSERT_TRUE(game.tapControl("pause_btn"));
-    game.ticks(40);
-    ASSERT_TRUE(game.tapControl("btn_continue"));
+    flyPauseAndContinue(game, 0);
     game.advance(200);
     game.tapControl("btn_continue");  // the board is on its way back
     game.advance(400);                // the first slide-back has ended: the button fades in
@@ -173,11 +176,7 @@ TEST(AdventureRun, TheLossSavesOnlyTheBestScoreOfTheChosenLevel) {
     ComInfo::updateCookie();
     ComInfo::updateGoodsCookie();
     auto& run = game.startRun(1);
-    game.press(240, 160);
-    game.ticks(1);
-    run.setLevelScore(900);
-    crash(game, run);
-    game.ticks(2);
+    loseRun(game, run, 900);
     EXPECT_EQ(run.gameState, AdvantureGame::HALTED);
     // The score went on counting while the bird fell.
     ASSERT_GE(run.LevelScore(), 900);
@@ -194,9 +193,7 @@ TEST(AdventureRun, ALowerScoreKeepsTheBest) {
     AdventureGame game;
     ComInfo::LevelState[0] = {0, 0, 500};
     auto& run = game.startRun(0);
-    game.press(240, 160);
-    crash(game, run);
-    game.ticks(2);
+    loseRun(game, run);
     EXPECT_LT(run.LevelScore(), 500);
     EXPECT_EQ(ComInfo::LevelState[0][ComInfo::SCORE], 500);
 }
@@ -205,9 +202,7 @@ TEST(AdventureRun, ALevelNumberWithoutARecordLosesNothing) {
     AdventureGame game;
     const auto before = ComInfo::LevelState;
     auto& run = game.startRun(7);
-    game.press(240, 160);
-    crash(game, run);
-    game.ticks(2);
+    loseRun(game, run);
     EXPECT_EQ(run.gameState, AdvantureGame::HALTED);
     EXPECT_EQ(ComInfo::LevelState, before);
 }
@@ -215,11 +210,7 @@ TEST(AdventureRun, ALevelNumberWithoutARecordLosesNothing) {
 TEST(AdventureRun, TheResultBoardCountsTheScoreAndLeadsOn) {
     AdventureGame game;
     auto& run = game.startRun();
-    game.press(240, 160);
-    game.ticks(1);
-    run.setLevelScore(321);
-    crash(game, run);
-    game.ticks(1);
+    loseRun(game, run, 321);
     EXPECT_EQ(run.gameState, AdvantureGame::HALTED);
     EXPECT_FALSE(run.pause_btn->visible());
     ASSERT_TRUE(run.endBoard);
@@ -262,22 +253,15 @@ TEST(AdventureRun, TheSoundSwitchFlipsTheEffectsWhateverTheMusic) {
 }
 
 TEST(AdventureRun, AgainAndMenuLeaveForTheirScenes) {
-    {
+    for (auto [control, scene] : {std::pair{"btn_again", 3}, std::pair{"btn_menu", 1}}) {
         AdventureGame game;
         game.startRun();
         ASSERT_TRUE(game.tapControl("pause_btn"));
         game.ticks(40);
-        ASSERT_TRUE(game.tapControl("btn_again"));
-        EXPECT_EQ(game.sceneNumber(), 3);
-    }
-    {
-        AdventureGame game;
-        game.startRun();
-        ASSERT_TRUE(game.tapControl("pause_btn"));
-        game.ticks(40);
-        ASSERT_TRUE(game.tapControl("btn_menu"));
-        EXPECT_EQ(game.sceneNumber(), 1);
-        EXPECT_FALSE(game.root().worldPause);
+        ASSERT_TRUE(game.tapControl(control));
+        EXPECT_EQ(game.sceneNumber(), scene) << control;
+        // Menu clears the world's pause; again leaves it to the level select.
+        if (scene == 1) EXPECT_FALSE(game.root().worldPause);
     }
 }
 
