@@ -1,5 +1,7 @@
 #include "app/HeadlessState.hpp"
 
+#include "app/MenuState.hpp"
+
 #include <map>
 
 #include "runtime/Runtime.hpp"
@@ -30,6 +32,7 @@ void registerStateProviders() {
     done = true;
     // HeadlessState::addProvider("save", saveState);
     HeadlessState::addProvider("update", updateState);
+    MenuState::registerProviders();
 }
 
 nlohmann::json entries(const std::vector<std::shared_ptr<SOUND_ID>>& list) {
