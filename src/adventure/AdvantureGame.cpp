@@ -3,6 +3,7 @@
 #include <string>
 
 #include "art/ScoreLabel.hpp"
+#include "menus/MenuParts.hpp"
 #include "run/BoardParts.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/Stage.hpp"
@@ -19,18 +20,8 @@ namespace {
 
 SOUND* sounder() { return SOUND::_root; }
 
-rt::PicturePtr art(const std::string& name) { return rt::Runtime::get().resources().picture(name); }
-
-void freePixels(const rt::BitmapPtr& b) {
-    if (b && b->picture()) b->picture()->dispose();
-}
-
 void removeFrom(const rt::ContainerPtr& parent, const rt::DisplayObjectPtr& child) {
     if (parent && child) parent->removeChild(*child);
-}
-
-void goTo(int scene) {
-    if (auto* control = GameSceneControl::_root) control->setGameScene(scene);
 }
 
 // The level's own background: "IMA_LevelBg_01" for level 0, and so on.
@@ -110,9 +101,9 @@ void AdvantureGame::onStart() {
     pauseBoard->FunContinue = [this] { continueGame(); };
     pauseBoard->FunMenu = [this] {
         if (isParent) isParent->worldPause = false;
-        goTo(1);
+        menus::openScene(1);
     };
-    pauseBoard->FunAgain = [] { goTo(3); };
+    pauseBoard->FunAgain = [] { menus::openScene(3); };
     pauseBoard->FunSound = [] {
         if (auto* s = sounder()) s->pauseAllSound(!s->pauseSound);
     };
@@ -149,7 +140,7 @@ void AdvantureGame::onStart() {
 
 void AdvantureGame::levelReady(LevelGrid grid) {
     parsed_.remove();
-    if (isParent && isParent->bgBitmap) isParent->bgBitmap->setPicture(art(levelBackground(gameLevel)));
+    menus::setBackground(levelBackground(gameLevel));
     LevelMap = std::move(grid);
     ground = std::make_shared<Ground2>(LevelMap, bgLayer, roadLayer, heroLayer, boomsLayer);
     ground->isParent = this;
@@ -277,7 +268,7 @@ void AdvantureGame::onEnd() {
                           static_cast<const void*>(pause_btn.get()),
                           static_cast<const void*>(endBoard.get())})
         if (t) rt::Tween::killTweensOf(t);
-    if (isParent) freePixels(isParent->bgBitmap);
+    menus::releaseBackground();
     if (auto* s = sounder()) {
         s->stopAllMusic();
         s->stopAllSound();

@@ -1,9 +1,7 @@
 #include "adventure/ModeMenu.hpp"
 
+#include "menus/MenuParts.hpp"
 #include "run/BoardParts.hpp"
-#include "runtime/Runtime.hpp"
-#include "shell/GameSceneControl.hpp"
-#include "shell/Plumeroc.hpp"
 
 ModeMenu::ModeMenu(std::vector<Control> controls) : table_(std::move(controls)) {}
 
@@ -14,8 +12,7 @@ BtnSpritePtr ModeMenu::control(const std::string& name) const {
 }
 
 void ModeMenu::buildMenu() {
-    auto& res = rt::Runtime::get().resources();
-    if (isParent && isParent->bgBitmap) isParent->bgBitmap->setPicture(res.picture("SelectMode_Bg"));
+    menus::setBackground("SelectMode_Bg");
     panel = rt::make<rt::Container>();
     panel->setName("panel");
     addChild(panel);
@@ -28,9 +25,7 @@ void ModeMenu::buildMenu() {
         btns_.push_back(b);
         RadioBoxOptions opt;
         const int scene = c.scene;
-        opt.btnF = [scene] {
-            if (auto* control = GameSceneControl::_root) control->setGameScene(scene);
-        };
+        opt.btnF = [scene] { menus::openScene(scene); };
         wiring.push_back(b);
         wiring.push_back(opt);
     }
@@ -45,7 +40,6 @@ void ModeMenu::tearDownMenu() {
     board_parts::release(mask);
     removeChild(*panel);
     panel.reset();
-    if (isParent && isParent->bgBitmap && isParent->bgBitmap->picture())
-        isParent->bgBitmap->picture()->dispose();
+    menus::releaseBackground();
     GameScene::onEnd();
 }

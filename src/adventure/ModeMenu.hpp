@@ -28,6 +28,8 @@ class ModeMenu : public GameScene {
 
     // The named control while the menu is up (tests and owners), else null.
     BtnSpritePtr control(const std::string& name) const;
+    // Every control while the menu is up, in table order (none once it has ended).
+    const std::vector<BtnSpritePtr>& controls() const { return btns_; }
 
   protected:
     explicit ModeMenu(std::vector<Control> controls);

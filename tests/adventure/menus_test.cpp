@@ -79,3 +79,23 @@ TEST(AdventureMenus, LeavingFreesTheBackgroundAndDropsTheControls) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AdventureMenus, TheDriversMenuStateListsTheControlsInOrder) {
+    AdventureGame game;
+    game.scene(2);
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (auto& c : game.state()["menu"]["controls"]) out.push_back(c["name"]);
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"back_btn", "levelMode_btn", "adventure_btn"}));
+    game.scene(5);
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"back_btn", "arcade_btn", "blitz_btn", "blunt_btn"}));
+    game.scene(6);
+    EXPECT_TRUE(game.state()["menu"].is_null());
+}
+
+}  // namespace

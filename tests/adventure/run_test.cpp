@@ -261,7 +261,9 @@ TEST(AdventureRun, AgainAndMenuLeaveForTheirScenes) {
         ASSERT_TRUE(game.tapControl(control));
         EXPECT_EQ(game.sceneNumber(), scene) << control;
         // Menu clears the world's pause; again leaves it to the level select.
-        if (scene == 1) EXPECT_FALSE(game.root().worldPause);
+        if (scene == 1) {
+            EXPECT_FALSE(game.root().worldPause);
+        }
     }
 }
 
