@@ -87,7 +87,8 @@ TEST(AdventureMenus, TheDriversMenuStateListsTheControlsInOrder) {
     game.scene(2);
     auto names = [&] {
         std::vector<std::string> out;
-        for (auto& c : game.state()["menu"]["controls"]) out.push_back(c["name"]);
+        const auto state = game.state();
+        for (auto& c : state["menu"]["controls"]) out.push_back(c["name"]);
         return out;
     };
     EXPECT_EQ(names(), (std::vector<std::string>{"back_btn", "levelMode_btn", "adventure_btn"}));

@@ -8,11 +8,13 @@ namespace {
 
 std::vector<std::string> controlNames(AdventureGame& game) {
     std::vector<std::string> names;
-    for (auto& c : game.state()["controls"]) names.push_back(c["name"].get<std::string>());
+    const auto state = game.state();
+    for (auto& c : state["controls"]) names.push_back(c["name"].get<std::string>());
     return names;
 }
 
 TEST(AdventureReach, NoControlOfTheOtherScenesLeadsToTheAdventure) {
+    int tapped = 0;
     for (int from : {0, 1, 3, 4, 7}) {
         std::vector<std::string> names;
         {
@@ -26,6 +28,7 @@ TEST(AdventureReach, NoControlOfTheOtherScenesLeadsToTheAdventure) {
             game.scene(from);
             game.ticks(2);
             if (!game.tapControl(name)) continue;
+            ++tapped;
             for (int i = 0; i < 100 && !game.runtime().exited(); ++i) {
                 game.ticks(1);
                 const int now = game.sceneNumber();
@@ -34,6 +37,7 @@ TEST(AdventureReach, NoControlOfTheOtherScenesLeadsToTheAdventure) {
             }
         }
     }
+    EXPECT_GT(tapped, 5);
 }
 
 TEST(AdventureReach, TheDriverOpensEachOfThem) {
