@@ -61,7 +61,8 @@ TEST_F(PauseBoardTest, SwitchesStartInTheLookOfThePauseFlags) {
     struct Case {
         bool soundPaused, musicPaused;
         int soundFrame, musicFrame;
-    } cases[] = {{false, false, 1, 1}, {false, true, 1, 3}, {true, false, 3, 1}, {true, true, 3, 3}};
+    } cases[] = {
+        {false, false, 1, 1}, {false, true, 1, 3}, {true, false, 3, 1}, {true, true, 3, 3}};
     for (const auto& c : cases) {
         game.sound().pauseSound = c.soundPaused;
         game.sound().pauseMusic = c.musicPaused;
@@ -183,8 +184,9 @@ class EndBoardTest : public ::testing::Test {
         board = rt::make<EndBoard>(layout);
         game.stage().addChild(board);
         std::weak_ptr<EndBoard> w = board;
-        rt::Tween::to(board, 2, {rt::intProp(board, &EndBoard::Score, &EndBoard::setScore, score),
-                                 rt::intProp(board, &EndBoard::Star, &EndBoard::setStar, stars)})
+        rt::Tween::to(board, 2,
+                      {rt::intProp(board, &EndBoard::Score, &EndBoard::setScore, score),
+                       rt::intProp(board, &EndBoard::Star, &EndBoard::setStar, stars)})
             .delay(2)
             .onComplete([this, w] {
                 auto b = w.lock();

@@ -1,11 +1,12 @@
 // The skill bar on the real root over a small world: its looks, taps in each state, spending
 // and saving counts, the coin shop for an empty item, and what is left once it leaves the stage.
 
+#include "run/SkillBar.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include "run/SkillBar.hpp"
 #include "save/ComInfo.hpp"
 #include "save/DataCookie.hpp"
 #include "shop/PurchaseShop.hpp"
@@ -156,8 +157,10 @@ TEST_F(SkillBarTest, TapsWhileIdleOrFinishedDoNothing) {
         EXPECT_EQ(run.pauses, 0) << state;
         EXPECT_STREQ(shop->stateName(), "closed");
         EXPECT_EQ(w.ground->crashMode, 0);
-        if (state == SkillBar::IDLE) EXPECT_EQ(bar->counts(), (std::vector<int>{2, 0, 2}));
-        else EXPECT_TRUE(bar->items().empty());
+        if (state == SkillBar::IDLE)
+            EXPECT_EQ(bar->counts(), (std::vector<int>{2, 0, 2}));
+        else
+            EXPECT_TRUE(bar->items().empty());
         EXPECT_EQ(ComInfo::GoodsState.items, (std::array<int, 3>{2, 0, 2}));
         w.game.stage().removeChild(*bar);
     }
@@ -201,7 +204,8 @@ TEST_F(SkillBarTest, AFailedSaveLetsPlayGoOnAndIsSaidOnce) {
     EXPECT_EQ(bar->counts(), (std::vector<int>{2, 2, 3}));
     EXPECT_EQ(w.ground->crashMode, 2);
     size_t lines = 0;
-    for (size_t at = err.find("SkillBar"); at != std::string::npos; at = err.find("SkillBar", at + 1))
+    for (size_t at = err.find("SkillBar"); at != std::string::npos;
+         at = err.find("SkillBar", at + 1))
         ++lines;
     EXPECT_EQ(lines, 1u) << err;
 }

@@ -1,9 +1,8 @@
 // Until the coin shop is built, the run's tests link this small one: it only opens, closes and
 // says it closed, which is all the skill bar asks of the shop.
 
-#include "shop/PurchaseShop.hpp"
-
 #include "runtime/Event.hpp"
+#include "shop/PurchaseShop.hpp"
 
 namespace {
 bool shopping = false;
