@@ -20,7 +20,8 @@ EndBoard::EndBoard(EndBoardLayout layout) : layout_(layout) {
     setName("endBoard");
     bg = board_parts::picture("IMA_GameEnd_Bg", "bg");
     addChild(bg);
-    bTitle = std::make_shared<BitmapSquare>(UI_map::LevelBoardTMap, layout_.title.x, layout_.title.y);
+    bTitle =
+        std::make_shared<BitmapSquare>(UI_map::LevelBoardTMap, layout_.title.x, layout_.title.y);
     bTitle->setName("bTitle");
     bTitle->setFace(1);
     addChild(bTitle);
@@ -28,8 +29,8 @@ EndBoard::EndBoard(EndBoardLayout layout) : layout_(layout) {
                                       layout_.scoreCaption.y);
     addChild(scoreLabel);
     for (int i = 0; i < 4; ++i) {
-        auto d = std::make_shared<BitmapSquare>(UI_map::LevelNumbersMap,
-                                                layout_.firstDigit.x + 25 * i, layout_.firstDigit.y);
+        auto d = std::make_shared<BitmapSquare>(
+            UI_map::LevelNumbersMap, layout_.firstDigit.x + 25 * i, layout_.firstDigit.y);
         d->setName("numberArray" + std::to_string(i));
         d->setFace(1);
         addChild(d);

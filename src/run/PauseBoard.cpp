@@ -42,9 +42,8 @@ PauseBoard::PauseBoard() {
     sound.btnSelected = reg && reg->pauseSound ? 2 : 1;
     music.btnCount = 2;
     music.btnSelected = reg && reg->pauseMusic ? 2 : 1;
-    group_.emplace(std::vector<RadioBox::Arg>{btnsArray[0], cont, btnsArray[1], again,
-                                              btnsArray[2], menu, btnsArray[3], sound,
-                                              btnsArray[4], music});
+    group_.emplace(std::vector<RadioBox::Arg>{btnsArray[0], cont, btnsArray[1], again, btnsArray[2],
+                                              menu, btnsArray[3], sound, btnsArray[4], music});
 
     setVisible(false);
     removed_ = on(rt::events::REMOVED_FROM_STAGE, [this](rt::Event& e) {

@@ -82,7 +82,8 @@ void SkillBar::init() {
     }
     shopClosed_.remove();
     if (auto* s = shop())
-        shopClosed_ = s->on(PurchaseShop::END_PURCHASE_SHOP, [this](rt::Event&) { onShopClosed(); });
+        shopClosed_ =
+            s->on(PurchaseShop::END_PURCHASE_SHOP, [this](rt::Event&) { onShopClosed(); });
 }
 
 void SkillBar::setState(int v) {
@@ -113,9 +114,15 @@ void SkillBar::tap(rt::Event& e) {
     }
     item->setCount(item->Count() - 1);
     switch (item->ID()) {
-        case 0: SkillBox::Skill_Crash(); break;
-        case 1: SkillBox::Skill_Hide(); break;
-        default: SkillBox::Skill_HideBox(); break;
+        case 0:
+            SkillBox::Skill_Crash();
+            break;
+        case 1:
+            SkillBox::Skill_Hide();
+            break;
+        default:
+            SkillBox::Skill_HideBox();
+            break;
     }
 }
 
