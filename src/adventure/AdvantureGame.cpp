@@ -255,6 +255,8 @@ void AdvantureGame::continueGame() {
     rt::Tween::to(pauseShadow, 0.5, {rt::prop(pauseShadow, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 0)})
         .onComplete([this] {
             pauseShadow->setVisible(false);
+            // The waiting phase draws nothing: a circle of a finger held now would stay frozen.
+            circleLayer->graphics().clear();
             gameInited = false;
             if (isParent) isParent->worldPause = false;
             gameState = RUNNING;

@@ -95,7 +95,10 @@ TEST(AdventureRun, ContinueReturnsToWaitingWithoutTheFinger) {
     AdventureGame game;
     auto& run = game.startRun();
     flyPauseAndContinue(game, 10);
-    game.ticks(40);  // the board slides back, then the shadow fades
+    game.press(100, 100);  // held through the fades
+    game.ticks(40);        // the board slides back, then the shadow fades
+    EXPECT_TRUE(run.circleLayer->graphics().bounds().isEmpty());
+    game.release(100, 100);
     EXPECT_FALSE(run.gameInited);
     EXPECT_EQ(run.gameState, AdvantureGame::RUNNING);
     EXPECT_FALSE(game.root().worldPause);
