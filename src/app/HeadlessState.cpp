@@ -1,5 +1,6 @@
 #include "app/HeadlessState.hpp"
 
+#include "app/AdventureState.hpp"
 #include "app/MenuState.hpp"
 
 #include <map>
@@ -33,6 +34,7 @@ void registerStateProviders() {
     // HeadlessState::addProvider("save", saveState);
     HeadlessState::addProvider("update", updateState);
     MenuState::registerProviders();
+    HeadlessState::addProvider("run", AdventureState::runPart);
 }
 
 nlohmann::json entries(const std::vector<std::shared_ptr<SOUND_ID>>& list) {
