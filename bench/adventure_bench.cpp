@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "adventure/AdvantureGame.hpp"
 #include "BenchRuntime.hpp"
+#include "adventure/AdvantureGame.hpp"
 #include "app/GameHost.hpp"
 #include "art/UI_map.hpp"
 #include "runtime/Runtime.hpp"

@@ -25,9 +25,7 @@ void removeFrom(const rt::ContainerPtr& parent, const rt::DisplayObjectPtr& chil
 }
 
 // The level's own background: "IMA_LevelBg_01" for level 0, and so on.
-std::string levelBackground(int level) {
-    return "IMA_LevelBg_0" + std::to_string(level + 1);
-}
+std::string levelBackground(int level) { return "IMA_LevelBg_0" + std::to_string(level + 1); }
 
 }  // namespace
 
@@ -72,8 +70,9 @@ void AdvantureGame::onStart() {
     // The floor is the same everywhere, yet the run parses its level like the level run: the
     // level string only decides nothing here. A level number with no string gives an empty grid.
     if (const std::string* text = Levels::forLevel(gameLevel)) {
-        parsed_ = on<MapMathEvents>(MapMathEvents::INFO_ARRAY_COMPLETE,
-                                    [this](MapMathEvents& e) { levelReady(std::move(e.mapInfoArray)); });
+        parsed_ = on<MapMathEvents>(MapMathEvents::INFO_ARRAY_COMPLETE, [this](MapMathEvents& e) {
+            levelReady(std::move(e.mapInfoArray));
+        });
         Map_Math::StringToMap(*text, *this);
     } else {
         levelReady({});
@@ -134,8 +133,10 @@ void AdvantureGame::onStart() {
 
     // On the stage, so that a press anywhere counts: on the pause button and on the boards too.
     auto& stage = *rt::Runtime::get().stage();
-    down_ = stage.on<rt::PointerEvent>(rt::events::MOUSE_DOWN, [this](rt::PointerEvent&) { press(); });
-    up_ = stage.on<rt::PointerEvent>(rt::events::MOUSE_UP, [this](rt::PointerEvent&) { release(); });
+    down_ =
+        stage.on<rt::PointerEvent>(rt::events::MOUSE_DOWN, [this](rt::PointerEvent&) { press(); });
+    up_ =
+        stage.on<rt::PointerEvent>(rt::events::MOUSE_UP, [this](rt::PointerEvent&) { release(); });
 }
 
 void AdvantureGame::levelReady(LevelGrid grid) {
@@ -226,7 +227,8 @@ void AdvantureGame::lossEnd() {
     endBoard->bTitle->setFace(0);
     sprite->addChild(endBoard);
     std::weak_ptr<EndBoard> board = endBoard;
-    rt::Tween::to(endBoard, 2, {rt::intProp(endBoard, &EndBoard::Score, &EndBoard::setScore, LevelScore_)})
+    rt::Tween::to(endBoard, 2,
+                  {rt::intProp(endBoard, &EndBoard::Score, &EndBoard::setScore, LevelScore_)})
         .delay(2)
         .onComplete([board] {
             if (auto b = board.lock()) b->calculateEnd();
@@ -241,7 +243,9 @@ void AdvantureGame::pauseGame() {
     rt::Tween::killTweensOf(pause_btn.get());
     pauseShadow->setAlpha(0);
     pauseShadow->setVisible(true);
-    rt::Tween::to(pauseShadow, 1, {rt::prop(pauseShadow, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 1)});
+    rt::Tween::to(
+        pauseShadow, 1,
+        {rt::prop(pauseShadow, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 1)});
     pause_btn->setVisible(false);
     pauseBoard->showOut();
     if (isParent) isParent->worldPause = true;
@@ -251,8 +255,12 @@ void AdvantureGame::pauseGame() {
 void AdvantureGame::continueGame() {
     pause_btn->setAlpha(0);
     pause_btn->setVisible(true);
-    rt::Tween::to(pause_btn, 1, {rt::prop(pause_btn, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 1)});
-    rt::Tween::to(pauseShadow, 0.5, {rt::prop(pauseShadow, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 0)})
+    rt::Tween::to(
+        pause_btn, 1,
+        {rt::prop(pause_btn, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 1)});
+    rt::Tween::to(
+        pauseShadow, 0.5,
+        {rt::prop(pauseShadow, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 0)})
         .onComplete([this] {
             pauseShadow->setVisible(false);
             // The waiting phase draws nothing: a circle of a finger held now would stay frozen.
@@ -266,9 +274,9 @@ void AdvantureGame::continueGame() {
 void AdvantureGame::onEnd() {
     stopListening();
     // Pending fades and the count-up belong to this run.
-    for (const void* t : {static_cast<const void*>(pauseShadow.get()),
-                          static_cast<const void*>(pause_btn.get()),
-                          static_cast<const void*>(endBoard.get())})
+    for (const void* t :
+         {static_cast<const void*>(pauseShadow.get()), static_cast<const void*>(pause_btn.get()),
+          static_cast<const void*>(endBoard.get())})
         if (t) rt::Tween::killTweensOf(t);
     menus::releaseBackground();
     if (auto* s = sounder()) {

@@ -24,14 +24,10 @@ std::string counterText(const AdvantureGame& run) {
 nlohmann::json AdventureState::runPart() {
     AdvantureGame* run = currentRun();
     if (!run || !run->sprite) return nullptr;
-    nlohmann::json s = {{"gameState", run->gameState},
-                        {"gameInited", run->gameInited},
-                        {"fingerDown", run->fingerDown},
-                        {"fingerR", run->fingerR},
-                        {"LevelScore", run->LevelScore()},
-                        {"step", run->step},
-                        {"counter", counterText(*run)},
-                        {"liveBursts", Booms::liveCount()}};
+    nlohmann::json s = {{"gameState", run->gameState},     {"gameInited", run->gameInited},
+                        {"fingerDown", run->fingerDown},   {"fingerR", run->fingerR},
+                        {"LevelScore", run->LevelScore()}, {"step", run->step},
+                        {"counter", counterText(*run)},    {"liveBursts", Booms::liveCount()}};
     if (auto& g = run->ground) {
         s["cameraX"] = g->cameraX;
         s["crashMode"] = g->crashMode;

@@ -7,7 +7,7 @@
 #include "world/Ground.hpp"
 
 class Ground2 : public Ground {
-public:
+  public:
     // The grid is kept like the level scroller's but never read: the floor is the same
     // everywhere.
     using Ground::Ground;
@@ -17,7 +17,7 @@ public:
 
     static constexpr int FloorRow = GridHeight - 1;
 
-protected:
+  protected:
     void setAdd_X(int c) override;
     bool atEnd() const override { return false; }
 };

@@ -7,9 +7,7 @@
 
 struct AdventureGame : TestGame {
     // Scene 6 as the driver's "scene 6" opens it.
-    AdvantureGame& run() {
-        return dynamic_cast<AdvantureGame&>(*control().currentGameScene());
-    }
+    AdvantureGame& run() { return dynamic_cast<AdvantureGame&>(*control().currentGameScene()); }
     AdvantureGame& startRun(int level = 0) {
         root().gameLevel = level;
         scene(6);

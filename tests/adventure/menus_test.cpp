@@ -1,8 +1,8 @@
 // The mode select and the adventure menu: their controls, routes and music.
 #include <gtest/gtest.h>
 
-#include "adventure/ModeMenu.hpp"
 #include "adventure/AdventureFixture.hpp"
+#include "adventure/ModeMenu.hpp"
 #include "runtime/Event.hpp"
 
 namespace {
@@ -27,13 +27,15 @@ TEST_P(MenuRoutes, EachControlOpensItsScene) {
     EXPECT_EQ(game.sceneNumber(), r.to);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Adventure, MenuRoutes,
-    ::testing::Values(Route{"SelectBack", 2, "back_btn", 1}, Route{"LevelMode", 2, "levelMode_btn", 3},
-                      Route{"Adventure", 2, "adventure_btn", 5}, Route{"MenuBack", 5, "back_btn", 2},
-                      Route{"Arcade", 5, "arcade_btn", 6}, Route{"Blitz", 5, "blitz_btn", 6},
-                      Route{"Blunt", 5, "blunt_btn", 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Adventure, MenuRoutes,
+                         ::testing::Values(Route{"SelectBack", 2, "back_btn", 1},
+                                           Route{"LevelMode", 2, "levelMode_btn", 3},
+                                           Route{"Adventure", 2, "adventure_btn", 5},
+                                           Route{"MenuBack", 5, "back_btn", 2},
+                                           Route{"Arcade", 5, "arcade_btn", 6},
+                                           Route{"Blitz", 5, "blitz_btn", 6},
+                                           Route{"Blunt", 5, "blunt_btn", 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AdventureMenus, ModeSelectStartsTheTitleMusicOnlyWhenItIsNotPlaying) {
     AdventureGame game;

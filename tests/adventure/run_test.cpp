@@ -183,7 +183,8 @@ TEST(AdventureRun, TheLossSavesOnlyTheBestScoreOfTheChosenLevel) {
     EXPECT_EQ(run.gameState, AdvantureGame::HALTED);
     // The score went on counting while the bird fell.
     ASSERT_GE(run.LevelScore(), 900);
-    auto expected = std::vector<std::array<int, 3>>{{1, 3, 700}, {1, 2, run.LevelScore()}, {0, 0, 0}};
+    auto expected =
+        std::vector<std::array<int, 3>>{{1, 3, 700}, {1, 2, run.LevelScore()}, {0, 0, 0}};
     EXPECT_EQ(ComInfo::LevelState, expected);
     EXPECT_EQ(ComInfo::GoodsState.coins, 10);
     // A relaunch reads the same.

@@ -1,10 +1,11 @@
 // The adventure's scroller: one floor tile per column with its top edge, grass on the floor,
 // streaming without end, and the loss as on any level.
+#include "world/Ground2.hpp"
+
 #include <gtest/gtest.h>
 
 #include "art/BitmapSquare.hpp"
 #include "world/GameMapBaseSkin.hpp"
-#include "world/Ground2.hpp"
 #include "world/WorldFixture.hpp"
 
 namespace {
