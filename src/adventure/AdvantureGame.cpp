@@ -9,7 +9,6 @@
 #include "runtime/Stage.hpp"
 #include "runtime/Tween.hpp"
 #include "save/ComInfo.hpp"
-#include "shell/GameSceneControl.hpp"
 #include "shell/Plumeroc.hpp"
 #include "sound/SOUND.hpp"
 #include "world/Levels.hpp"
@@ -67,8 +66,9 @@ void AdvantureGame::onStart() {
     sprite->addChild(stageShadow);
     gameLevel = isParent ? isParent->gameLevel : 0;
 
-    // The floor is the same everywhere, yet the run parses its level like the level run: the
-    // level string only decides nothing here. A level number with no string gives an empty grid.
+    // The run parses its level as the level run does, though Ground2 keeps the grid without
+    // reading it: the floor is the same everywhere. A level number with no string (set through
+    // the driver) gives an empty grid.
     if (const std::string* text = Levels::forLevel(gameLevel)) {
         parsed_ = on<MapMathEvents>(MapMathEvents::INFO_ARRAY_COMPLETE, [this](MapMathEvents& e) {
             levelReady(std::move(e.mapInfoArray));
