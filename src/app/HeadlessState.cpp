@@ -8,6 +8,8 @@
 #include "sound/SOUND.hpp"
 #include "update/VersionUpdater.hpp"
 
+nlohmann::json shopState();
+
 namespace {
 std::map<std::string, HeadlessState::Provider>& providers() {
     static std::map<std::string, HeadlessState::Provider> p;
@@ -30,6 +32,7 @@ void registerStateProviders() {
     done = true;
     // HeadlessState::addProvider("save", saveState);
     HeadlessState::addProvider("update", updateState);
+    HeadlessState::addProvider("shop", shopState);
 }
 
 nlohmann::json entries(const std::vector<std::shared_ptr<SOUND_ID>>& list) {
