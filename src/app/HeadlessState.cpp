@@ -1,5 +1,7 @@
 #include "app/HeadlessState.hpp"
 
+#include "app/RunState.hpp"
+
 #include <map>
 
 #include "runtime/Runtime.hpp"
@@ -30,7 +32,8 @@ void registerStateProviders() {
     static bool done = false;
     if (done) return;
     done = true;
-    // HeadlessState::addProvider("save", saveState);
+    HeadlessState::addProvider("save", RunState::savePart);
+    HeadlessState::addProvider("run", RunState::runPart);
     HeadlessState::addProvider("update", updateState);
     HeadlessState::addProvider("shop", shopState);
 }
