@@ -2,6 +2,7 @@
 
 #include "app/AdventureState.hpp"
 #include "app/MenuState.hpp"
+#include "app/RunState.hpp"
 
 #include <map>
 
@@ -10,6 +11,8 @@
 #include "shell/Plumeroc.hpp"
 #include "sound/SOUND.hpp"
 #include "update/VersionUpdater.hpp"
+
+nlohmann::json shopState();
 
 namespace {
 std::map<std::string, HeadlessState::Provider>& providers() {
@@ -31,10 +34,12 @@ void registerStateProviders() {
     static bool done = false;
     if (done) return;
     done = true;
-    // HeadlessState::addProvider("save", saveState);
+    HeadlessState::addProvider("save", RunState::savePart);
+    HeadlessState::addProvider("run", RunState::runPart);
     HeadlessState::addProvider("update", updateState);
+    HeadlessState::addProvider("shop", shopState);
     MenuState::registerProviders();
-    HeadlessState::addProvider("run", AdventureState::runPart);
+    RunState::forScene(6, AdventureState::runPart);
 }
 
 nlohmann::json entries(const std::vector<std::shared_ptr<SOUND_ID>>& list) {
