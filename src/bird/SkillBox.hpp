@@ -4,13 +4,13 @@
 
 #include "runtime/EventLoop.hpp"
 
-class Ground;
+class SkillTarget;
 
 class SkillBox {
 public:
     // The registered scroller; none until a scroller's initHero registers itself. A scroller
     // unregisters itself when it is destroyed, so the skills never reach a dead one.
-    static Ground* ground;
+    static SkillTarget* ground;
 
     static void Skill_Default();
     static void Skill_Horizon();
