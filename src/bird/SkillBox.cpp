@@ -86,6 +86,12 @@ void SkillBox::Skill_HideBox(double _time) {
     });
 }
 
+void SkillBox::release() {
+    ground = nullptr;
+    timerRemoveBox.cancel();
+    cancelDuration();
+}
+
 void SkillBox::PauseSkill(bool pause) {
     if (pause) rt::Tween::pauseTweensOf(&durationKey);
     else rt::Tween::resumeTweensOf(&durationKey);

@@ -23,6 +23,9 @@ public:
     // The pending end of the box sweep.
     static rt::DelayedCall timerRemoveBox;
 
+    // Forgets the target and cancels every pending skill timer (the root's teardown).
+    static void release();
+
 private:
     static void plain(double fly, double flyMax, double fall, double fallMax);
     static void startDuration(double seconds);
