@@ -13,7 +13,6 @@
 #include "BenchRuntime.hpp"
 #include "adventure/AdvantureGame.hpp"
 #include "app/GameHost.hpp"
-#include "art/UI_map.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/Stage.hpp"
 #include "shell/GameSceneControl.hpp"
@@ -51,7 +50,6 @@ void BM_AdventureHeldAtTop(benchmark::State& state) {
         state.PauseTiming();
         std::filesystem::remove_all(dir);
         const rt::RuntimeConfig cfg = benchRuntimeConfig(dir);
-        UI_map::resetForTests();
         auto runtime = std::make_unique<rt::Runtime>(cfg);
         auto host = std::make_unique<GameHost>();
         auto& loop = runtime->loop();

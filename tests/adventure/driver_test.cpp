@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "app/HeadlessDriver.hpp"
-#include "art/UI_map.hpp"
 #include "support/HeadlessRoot.hpp"
 
 namespace {
@@ -14,7 +13,6 @@ namespace {
 using nlohmann::json;
 
 std::vector<json> drive(const std::string& script) {
-    UI_map::resetForTests();
     TempDir data("plumeroc-data"), docs("plumeroc-docs");
     HeadlessOptions opt;
     opt.dataDir = data.path();
