@@ -170,6 +170,7 @@ TEST_F(MenuTest, AFingerLiftedOnTheTitleAfterBackChoosesNothing) {
     game.press(240, 150);
     game.key(rt::keys::BACK);
     ASSERT_EQ(game.sceneNumber(), 1);
+    EXPECT_FALSE(game.stage().hasListener(rt::events::TOUCH_END));
     game.touchEnd(240, 150);
     game.release(240, 150);
     EXPECT_EQ(game.sceneNumber(), 1);
