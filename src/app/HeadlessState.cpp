@@ -10,6 +10,8 @@
 #include "sound/SOUND.hpp"
 #include "update/VersionUpdater.hpp"
 
+nlohmann::json shopState();
+
 namespace {
 std::map<std::string, HeadlessState::Provider>& providers() {
     static std::map<std::string, HeadlessState::Provider> p;
@@ -33,6 +35,7 @@ void registerStateProviders() {
     // HeadlessState::addProvider("save", saveState);
     HeadlessState::addProvider("update", updateState);
     MenuState::registerProviders();
+    HeadlessState::addProvider("shop", shopState);
 }
 
 nlohmann::json entries(const std::vector<std::shared_ptr<SOUND_ID>>& list) {
