@@ -225,3 +225,20 @@ TEST_F(MenuTest, OnlyWebAddressesAreOpened) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuTest, TheShopControlOpensTheCoinShopOverTheTitle) {
+    game.scene(1);
+    ASSERT_TRUE(game.tapControl("shop_btn"));
+    EXPECT_EQ(game.state()["shop"]["state"], "shopping");
+    EXPECT_EQ(game.sceneNumber(), 1);
+    // The title ticks on beneath, and Back still leaves the application.
+    double x0 = menu()["hero"]["x"];
+    game.ticks(10);
+    EXPECT_EQ(menu()["hero"]["x"].get<double>(), x0 + 20);
+    game.key(rt::keys::BACK);
+    EXPECT_TRUE(game.runtime().exited());
+}
+
+}  // namespace
