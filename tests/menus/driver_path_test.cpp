@@ -4,28 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 
-#include "app/HeadlessDriver.hpp"
-#include "support/HeadlessRoot.hpp"
+#include "support/DriverScript.hpp"
 
 namespace {
 
 using nlohmann::json;
 
 std::vector<json> drive(const std::string& script) {
-    TempDir data("plumeroc-data"), docs("plumeroc-docs");
-    HeadlessOptions opt;
-    opt.dataDir = data.path();
-    opt.documentsDir = docs.path();
-    opt.assetsDir = PLUMEROC_TEST_ASSETS;
-    std::istringstream in(script);
-    std::ostringstream out, err;
-    EXPECT_EQ(HeadlessDriver::run(opt, in, out, err), 0) << err.str();
-    std::vector<json> states;
-    std::istringstream lines(out.str());
-    for (std::string l; std::getline(lines, l);) states.push_back(json::parse(l));
-    return states;
+    DriverRun r = driveScript(script);
+    EXPECT_EQ(r.code, 0) << r.err;
+    return r.states;
 }
 
 TEST(MenuDriver, FromTheIntroThroughEveryMenu) {
