@@ -24,6 +24,7 @@ TEST_F(MenuTest, FirstLaunchShowsTheFirstCardOpenAndTheOthersLocked) {
 }
 
 struct CardCase {
+    const char* name;
     std::array<int, 3> record;
     bool lock, active;
     int stars;
@@ -45,13 +46,14 @@ TEST_P(CardLooks, ShowTheRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Records, CardLooks,
-    ::testing::Values(CardCase{{0, 3, 250}, false, false, 0, "0250"},     // open: no stars
-                      CardCase{{1, 2, 915}, false, true, 2, "0915"},      // cleared
-                      CardCase{{1, 0, 870}, false, true, 0, "0870"},      // cleared, no stars
-                      CardCase{{1, 3, 123456}, false, true, 3, "1234"},   // first four digits
-                      CardCase{{-1, 3, 999}, true, false, 0, "0000"},     // locked hides all
-                      CardCase{{7, 9, -5}, true, false, 0, "0000"},       // unreadable: default
-                      CardCase{{1, 5, 100}, true, false, 0, "0000"}));    // stars out of range
+    ::testing::Values(CardCase{"Open", {0, 3, 250}, false, false, 0, "0250"},
+                      CardCase{"Cleared", {1, 2, 915}, false, true, 2, "0915"},
+                      CardCase{"ClearedNoStars", {1, 0, 870}, false, true, 0, "0870"},
+                      CardCase{"FirstFourDigits", {1, 3, 123456}, false, true, 3, "1234"},
+                      CardCase{"LockedHidesAll", {-1, 3, 999}, true, false, 0, "0000"},
+                      CardCase{"UnreadableIsDefault", {7, 9, -5}, true, false, 0, "0000"},
+                      CardCase{"StarsOutOfRange", {1, 5, 100}, true, false, 0, "0000"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuTest, AMissingRecordShowsTheDefault) {
     ComInfo::LevelState.resize(1);
