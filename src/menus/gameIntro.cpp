@@ -50,7 +50,8 @@ void gameIntro::onStart() {
     hero_->setX(kHeroStartX);
     hero_->setY(kHeroTop);
     hero_->heroFall = false;
-    panel->addChild(hero_);
+    heroLayer_ = menus::passThrough(hero_);
+    panel->addChild(heroLayer_);
 
     startTitleMusic();
     GameScene::onStart();
@@ -77,12 +78,13 @@ void gameIntro::onActive() {
 
 void gameIntro::onEnd() {
     if (panel) {
-        for (auto& o : std::initializer_list<rt::DisplayObjectPtr>{hero_, play_btn, exit_btn, others_btn})
+        for (auto& o : std::initializer_list<rt::DisplayObjectPtr>{heroLayer_, play_btn, exit_btn, others_btn})
             if (o) panel->removeChild(*o);
         removeChild(*panel);  // the shop control leaves with the panel
     }
     group_.reset();
     hero_.reset();
+    heroLayer_.reset();
     play_btn.reset();
     exit_btn.reset();
     others_btn.reset();

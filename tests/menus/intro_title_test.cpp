@@ -1,7 +1,9 @@
 // The intro clip, the title and the other games screen, and the title music across them.
 
 #include "MenuFixture.hpp"
+#include "bird/Hero.hpp"
 #include "menus/IntroMovie.hpp"
+#include "menus/gameIntro.hpp"
 #include "runtime/Tween.hpp"
 
 namespace {
@@ -239,6 +241,20 @@ TEST_F(MenuTest, TheShopControlOpensTheCoinShopOverTheTitle) {
     EXPECT_EQ(menu()["hero"]["x"].get<double>(), x0 + 20);
     game.key(rt::keys::BACK);
     EXPECT_TRUE(game.runtime().exited());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuTest, APressOnTheBirdOverAControlReachesTheControl) {
+    game.scene(1);
+    auto* title = dynamic_cast<gameIntro*>(game.control().scenes()[1].get());
+    ASSERT_NE(title, nullptr);
+    title->hero()->setX(350);  // the bird centred on the play control
+    title->hero()->setY(257);
+    game.tap(350, 257);
+    EXPECT_EQ(game.sceneNumber(), 3);
 }
 
 }  // namespace
