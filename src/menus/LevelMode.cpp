@@ -42,7 +42,7 @@ void LevelMode::onStart() {
     for (int level = 0; level < kLevels; ++level) {
         auto r = levelRecord(level);
         auto card = rt::make<LevelIcon>(level, r[ComInfo::STATE], r[ComInfo::STARS], r[ComInfo::SCORE]);
-        card->setName("card_" + std::to_string(level));
+        card->setName("iconArray[" + std::to_string(level) + "]");
         card->setX(kFirstCardX + kCardGap * level);
         card->setY(0);
         indexPanel_->addChild(card);

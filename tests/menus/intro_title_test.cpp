@@ -183,12 +183,12 @@ TEST_F(MenuTest, OtherGamesTilesOpenTheirLinksInOrder) {
     ASSERT_EQ(game.sceneNumber(), 7);
     json tiles = menu()["tiles"];
     ASSERT_EQ(tiles.size(), 4u);
-    for (int i : {0, 1, 2, 3}) ASSERT_TRUE(game.tapControl("tile_" + std::to_string(i)));
-    ASSERT_TRUE(game.tapControl("tile_0"));
+    for (int i : {0, 1, 2, 3}) ASSERT_TRUE(game.tapControl("iconArray[" + std::to_string(i) + "]"));
+    ASSERT_TRUE(game.tapControl("iconArray[0]"));
     json opened = game.state()["opened"];
     EXPECT_EQ(opened, (json{tiles[0], tiles[1], tiles[2], tiles[3], tiles[0]}));
     EXPECT_EQ(game.sceneNumber(), 7);
-    auto* t2 = game.findControl("tile_2");
+    auto* t2 = game.findControl("iconArray[2]");
     ASSERT_NE(t2, nullptr);
     EXPECT_EQ(t2->x(), 115);
     EXPECT_EQ(t2->y(), 185);
@@ -205,7 +205,7 @@ TEST_F(MenuTest, OtherGamesIgnoresTheKeysAndItsBackControlReturns) {
     // A second visit builds the same tiles afresh.
     game.scene(7);
     EXPECT_EQ(menu()["tiles"].size(), 4u);
-    EXPECT_NE(game.findControl("tile_3"), nullptr);
+    EXPECT_NE(game.findControl("iconArray[3]"), nullptr);
 }
 
 TEST_F(MenuTest, OnlyWebAddressesAreOpened) {

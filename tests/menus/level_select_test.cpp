@@ -20,7 +20,7 @@ TEST_F(MenuTest, FirstLaunchShowsTheFirstCardOpenAndTheOthersLocked) {
     for (int i : {1, 2})
         EXPECT_EQ(m["cards"][i], (json{{"Level_ID", i}, {"levelState", -1}, {"Lock", true},
                                        {"Active", false}, {"stars", 0}, {"digits", "0000"}}));
-    for (auto name : {"card_0", "card_1", "back_btn"}) EXPECT_NE(game.findControl(name), nullptr) << name;
+    for (auto name : {"iconArray[0]", "iconArray[1]", "back_btn"}) EXPECT_NE(game.findControl(name), nullptr) << name;
 }
 
 struct CardCase {
