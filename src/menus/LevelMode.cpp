@@ -41,7 +41,8 @@ void LevelMode::onStart() {
     panel->addChild(indexPanel_);
     for (int level = 0; level < kLevels; ++level) {
         auto r = levelRecord(level);
-        auto card = rt::make<LevelIcon>(level, r[ComInfo::STATE], r[ComInfo::STARS], r[ComInfo::SCORE]);
+        auto card =
+            rt::make<LevelIcon>(level, r[ComInfo::STATE], r[ComInfo::STARS], r[ComInfo::SCORE]);
         card->setName("iconArray[" + std::to_string(level) + "]");
         card->setX(kFirstCardX + kCardGap * level);
         card->setY(0);

@@ -20,19 +20,19 @@ std::vector<json> drive(const std::string& script) {
 TEST(MenuDriver, FromTheIntroThroughEveryMenu) {
     auto s = drive(
         "state\n"
-        "ticks 140\n"          // 2.5 s of clip and a 1 s fade
+        "ticks 140\n"  // 2.5 s of clip and a 1 s fade
         "state\n"
-        "tap 350 250\n"        // play
+        "tap 350 250\n"  // play
         "state\n"
-        "tap 240 150\n"        // the first card
+        "tap 240 150\n"  // the first card
         "state\n"
         "scene 3\n"
         "key back\n"
-        "tap 70 250\n"         // other games
-        "tap 169 100\n"        // tile 0
+        "tap 70 250\n"   // other games
+        "tap 169 100\n"  // tile 0
         "key back\n"
         "state\n"
-        "tap 25 295\n"         // back
+        "tap 25 295\n"  // back
         "state\n");
     ASSERT_EQ(s.size(), 6u);
     EXPECT_EQ(s[0]["scene"], 0);

@@ -215,8 +215,8 @@ TEST_F(MenuTest, OnlyWebAddressesAreOpened) {
     };
     for (Case c : {Case{"https://a.example/x", true}, Case{"HTTP://a.example/", true},
                    Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
-                   Case{"https://", false}, Case{"", false},
-                   Case{"https://a.example/\n--x", false}, Case{"market://details?id=x", false}}) {
+                   Case{"https://", false}, Case{"", false}, Case{"https://a.example/\n--x", false},
+                   Case{"market://details?id=x", false}}) {
         auto before = game.runtime().openedURLs().size();
         testing::internal::CaptureStderr();
         game.runtime().openURL(c.url);

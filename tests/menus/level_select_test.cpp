@@ -15,12 +15,21 @@ TEST_F(MenuTest, FirstLaunchShowsTheFirstCardOpenAndTheOthersLocked) {
     EXPECT_EQ(m["pressedPage"], 9999);
     EXPECT_EQ(m["indexX"], 0);
     ASSERT_EQ(m["cards"].size(), 3u);
-    EXPECT_EQ(m["cards"][0], (json{{"Level_ID", 0}, {"levelState", 0}, {"Lock", false},
-                                   {"Active", false}, {"stars", 0}, {"digits", "0000"}}));
+    EXPECT_EQ(m["cards"][0], (json{{"Level_ID", 0},
+                                   {"levelState", 0},
+                                   {"Lock", false},
+                                   {"Active", false},
+                                   {"stars", 0},
+                                   {"digits", "0000"}}));
     for (int i : {1, 2})
-        EXPECT_EQ(m["cards"][i], (json{{"Level_ID", i}, {"levelState", -1}, {"Lock", true},
-                                       {"Active", false}, {"stars", 0}, {"digits", "0000"}}));
-    for (auto name : {"iconArray[0]", "iconArray[1]", "back_btn"}) EXPECT_NE(game.findControl(name), nullptr) << name;
+        EXPECT_EQ(m["cards"][i], (json{{"Level_ID", i},
+                                       {"levelState", -1},
+                                       {"Lock", true},
+                                       {"Active", false},
+                                       {"stars", 0},
+                                       {"digits", "0000"}}));
+    for (auto name : {"iconArray[0]", "iconArray[1]", "back_btn"})
+        EXPECT_NE(game.findControl(name), nullptr) << name;
 }
 
 struct CardCase {
