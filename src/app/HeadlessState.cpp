@@ -37,8 +37,8 @@ void registerStateProviders() {
     HeadlessState::addProvider("save", RunState::savePart);
     HeadlessState::addProvider("run", RunState::runPart);
     HeadlessState::addProvider("update", updateState);
-    HeadlessState::addProvider("shop", shopState);
     MenuState::registerProviders();
+    HeadlessState::addProvider("shop", shopState);
     RunState::forScene(6, AdventureState::runPart);
 }
 

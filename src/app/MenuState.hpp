@@ -3,7 +3,6 @@
 // by number; the state is null for a scene without one.
 
 #include <functional>
-
 #include <nlohmann/json.hpp>
 
 namespace MenuState {

@@ -36,8 +36,9 @@ void IntroMovie::lastFrameAction() {
         return;
     }
     std::weak_ptr<IntroMovie> self = std::static_pointer_cast<IntroMovie>(shared_from_this());
-    rt::Tween::to(self.lock(), showDown,
-                  {rt::prop(self.lock(), &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 0.0)})
+    rt::Tween::to(
+        self.lock(), showDown,
+        {rt::prop(self.lock(), &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 0.0)})
         .delay(showDelay)
         .onComplete([self] {
             auto movie = self.lock();

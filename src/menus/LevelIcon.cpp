@@ -27,11 +27,13 @@ LevelIcon::LevelIcon(int level, int state, int stars, int score)
     addChild(label_);
     addChild(title_);
     for (size_t i = 0; i < stars_.size(); ++i) {
-        stars_[i] = rt::make<BitmapSquare>(UI_map::LevelStarsMap, kStarX + kStarGap * double(i), kStarY);
+        stars_[i] =
+            rt::make<BitmapSquare>(UI_map::LevelStarsMap, kStarX + kStarGap * double(i), kStarY);
         addChild(stars_[i]);
     }
     for (size_t i = 0; i < digits_.size(); ++i) {
-        digits_[i] = rt::make<BitmapSquare>(UI_map::LevelNumbersMap, kDigitX + kDigitGap * double(i), kDigitY);
+        digits_[i] = rt::make<BitmapSquare>(UI_map::LevelNumbersMap,
+                                            kDigitX + kDigitGap * double(i), kDigitY);
         addChild(digits_[i]);
     }
     if (state == -1) {

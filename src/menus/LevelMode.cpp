@@ -41,8 +41,9 @@ void LevelMode::onStart() {
     panel->addChild(indexPanel_);
     for (int level = 0; level < kLevels; ++level) {
         auto r = levelRecord(level);
-        auto card = rt::make<LevelIcon>(level, r[ComInfo::STATE], r[ComInfo::STARS], r[ComInfo::SCORE]);
-        card->setName("card_" + std::to_string(level));
+        auto card =
+            rt::make<LevelIcon>(level, r[ComInfo::STATE], r[ComInfo::STARS], r[ComInfo::SCORE]);
+        card->setName("iconArray[" + std::to_string(level) + "]");
         card->setX(kFirstCardX + kCardGap * level);
         card->setY(0);
         indexPanel_->addChild(card);

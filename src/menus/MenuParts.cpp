@@ -12,7 +12,19 @@ class PassThrough : public rt::Bitmap {
     using rt::Bitmap::Bitmap;
     bool hitsContent(double, double) const override { return false; }
 };
+
+class PassThroughLayer : public rt::Container {
+  public:
+    PassThroughLayer() { setMouseChildren(false); }
+    bool hitsContent(double, double) const override { return false; }
+};
 }  // namespace
+
+rt::ContainerPtr passThrough(rt::DisplayObjectPtr content) {
+    auto layer = rt::make<PassThroughLayer>();
+    if (content) layer->addChild(std::move(content));
+    return layer;
+}
 
 rt::BitmapPtr picture(const std::string& resource, const std::string& name, double x, double y) {
     auto b = rt::make<PassThrough>(rt::Runtime::get().resources().picture(resource));

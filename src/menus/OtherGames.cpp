@@ -24,7 +24,7 @@ void OtherGames::onStart() {
     panel->addChild(back_btn);
     for (int i = 0; i < kTiles; ++i) {
         auto tile = rt::make<OthersIcon>(i);
-        tile->setName("tile_" + std::to_string(i));
+        tile->setName("iconArray[" + std::to_string(i) + "]");
         tile->setX(115 + 150 * (i % 2));
         tile->setY(35 + 150 * (i / 2));
         panel->addChild(tile);

@@ -6,7 +6,8 @@
 #include "save/ComInfo.hpp"
 
 OthersIcon::OthersIcon(int id) : ICON_ID(id) {
-    if (id >= 0 && size_t(id) < ComInfo::OtherGameLinks.size()) Link = ComInfo::OtherGameLinks[size_t(id)];
+    if (id >= 0 && size_t(id) < ComInfo::OtherGameLinks.size())
+        Link = ComInfo::OtherGameLinks[size_t(id)];
     setMouseChildren(false);
     iconBg = rt::make<BitmapSquare>(UI_map::OtherGamesIconMap);
     iconBg->setStep(ICON_ID);

@@ -13,6 +13,11 @@ namespace {
 constexpr double kButtonY = 195;
 constexpr double kHeroStartX = -50, kHeroEndX = 530;
 constexpr double kHeroTop = 100, kHeroBottom = 200;
+
+// The coin shop opens over the title, which goes on beneath it.
+void openShop() {
+    if (auto* root = Plumeroc::_root; root && root->purchaseShop) root->purchaseShop->InitOut();
+}
 }  // namespace
 
 void gameIntro::onStart() {
@@ -32,25 +37,25 @@ void gameIntro::onStart() {
     shop_btn = BtnSprite::fromRow(UI_map::PlayBtnMap, 2, "shop_btn", 140, kButtonY);
     for (auto& b : {exit_btn, play_btn, others_btn, shop_btn}) panel->addChild(b);
 
-    auto handler = [](std::function<void()> f) {
+    auto clicked = [](std::function<void()> f) {
         RadioBoxOptions o;
         o.btnF = std::move(f);
         return o;
     };
-    group_.emplace(std::vector<RadioBox::Arg>{
-        exit_btn, handler([] { rt::Runtime::get().exit(); }),
-        play_btn, handler([] { menus::openScene(3); }),
-        others_btn, handler([] { menus::openScene(7); }),
-        shop_btn, handler([] {
-            if (auto* root = Plumeroc::_root; root && root->purchaseShop) root->purchaseShop->InitOut();
-        })});
+    std::vector<RadioBox::Arg> wiring;
+    wiring.insert(wiring.end(), {exit_btn, clicked([] { rt::Runtime::get().exit(); })});
+    wiring.insert(wiring.end(), {play_btn, clicked([] { menus::openScene(3); })});
+    wiring.insert(wiring.end(), {others_btn, clicked([] { menus::openScene(7); })});
+    wiring.insert(wiring.end(), {shop_btn, clicked(openShop)});
+    group_.emplace(std::move(wiring));
 
     hero_ = rt::make<Hero>();
     hero_->setName("hero");
     hero_->setX(kHeroStartX);
     hero_->setY(kHeroTop);
     hero_->heroFall = false;
-    panel->addChild(hero_);
+    heroLayer_ = menus::passThrough(hero_);
+    panel->addChild(heroLayer_);
 
     startTitleMusic();
     GameScene::onStart();
@@ -60,10 +65,14 @@ void gameIntro::onStart() {
 void gameIntro::onUpdate() {
     if (!hero_) return;
     hero_->update();
-    if (hero_->x() > kHeroEndX) hero_->setX(kHeroStartX);
-    else hero_->setX(hero_->x() + 2);
-    if (hero_->y() < kHeroTop) hero_->heroFall = true;
-    else if (hero_->y() > kHeroBottom) hero_->heroFall = false;
+    if (hero_->x() > kHeroEndX)
+        hero_->setX(kHeroStartX);
+    else
+        hero_->setX(hero_->x() + 2);
+    if (hero_->y() < kHeroTop)
+        hero_->heroFall = true;
+    else if (hero_->y() > kHeroBottom)
+        hero_->heroFall = false;
 }
 
 // The title silences its music while away and starts it afresh on return.
@@ -77,12 +86,14 @@ void gameIntro::onActive() {
 
 void gameIntro::onEnd() {
     if (panel) {
-        for (auto& o : std::initializer_list<rt::DisplayObjectPtr>{hero_, play_btn, exit_btn, others_btn})
+        for (auto& o : std::initializer_list<rt::DisplayObjectPtr>{heroLayer_, play_btn, exit_btn,
+                                                                   others_btn})
             if (o) panel->removeChild(*o);
         removeChild(*panel);  // the shop control leaves with the panel
     }
     group_.reset();
     hero_.reset();
+    heroLayer_.reset();
     play_btn.reset();
     exit_btn.reset();
     others_btn.reset();

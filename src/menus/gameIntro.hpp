@@ -30,4 +30,5 @@ class gameIntro : public GameScene {
     BtnSpritePtr others_btn, shop_btn, play_btn, exit_btn;
     std::optional<RadioBox> group_;
     std::shared_ptr<Hero> hero_;
+    rt::ContainerPtr heroLayer_;  // the bird lets presses through to the controls
 };

@@ -11,7 +11,7 @@ namespace {
 using nlohmann::json;
 
 std::vector<json> drive(const std::string& script) {
-    ScriptRun r = driveScript(script);
+    DriverRun r = driveScript(script);
     EXPECT_EQ(r.code, 0) << r.err;
     return r.states;
 }

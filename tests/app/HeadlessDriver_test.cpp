@@ -19,8 +19,8 @@
 namespace {
 
 using nlohmann::json;
+using Run = DriverRun;
 
-using Run = ScriptRun;
 Run drive(const std::string& script) { return driveScript(script); }
 
 TEST(Driver, AnswersStateWithEveryPart) {

@@ -5,7 +5,7 @@
 #include "app/HeadlessDriver.hpp"
 #include "support/HeadlessRoot.hpp"
 
-ScriptRun driveScript(const std::string& script) {
+DriverRun driveScript(const std::string& script) {
     TempDir data("plumeroc-data"), docs("plumeroc-docs");
     HeadlessOptions opt;
     opt.dataDir = data.path();
@@ -13,7 +13,7 @@ ScriptRun driveScript(const std::string& script) {
     opt.assetsDir = PLUMEROC_TEST_ASSETS;
     std::istringstream in(script);
     std::ostringstream out, err;
-    ScriptRun r;
+    DriverRun r;
     r.code = HeadlessDriver::run(opt, in, out, err);
     std::istringstream lines(out.str());
     for (std::string l; std::getline(lines, l);) r.states.push_back(nlohmann::json::parse(l));

@@ -1,15 +1,14 @@
 #pragma once
-// A driver script run in process, as `plumeroc --headless --script` runs it, on fresh temporary
-// data and documents folders: its exit code, every state it answered, and its error text.
+// The headless driver run in process over a script, on fresh temporary folders.
 
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-struct ScriptRun {
-    int code = 0;
-    std::vector<nlohmann::json> states;
+struct DriverRun {
+    int code;
+    std::vector<nlohmann::json> states;  // one per `state` command
     std::string err;
 };
 
-ScriptRun driveScript(const std::string& script);
+DriverRun driveScript(const std::string& script);
