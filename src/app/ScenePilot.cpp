@@ -22,6 +22,7 @@ rt::EventLoop& loop() { return rt::Runtime::get().loop(); }
 // one, then through it, so the planner sees the world between two ticks.
 struct SceneTicker : FlightPlanner::Ticker {
     bool down = false;
+    std::vector<uint8_t>* record = nullptr;
     void hold(bool held) {
         if (held == down) return;
         down = held;
@@ -30,6 +31,7 @@ struct SceneTicker : FlightPlanner::Ticker {
     }
     void before(bool held) override {
         hold(held);
+        if (record) record->push_back(held ? 1 : 0);
         loop().advance(kTickMs - 1);
     }
     void tick() override { loop().advance(1); }
@@ -48,7 +50,7 @@ void tap(double x, double y) {
 
 // Taps the skip button if the tutorial is up, then waits until the first running tick has just
 // happened; returns its time (to within a millisecond), or a negative value when none came.
-double startPlay(LevelGame& run) {
+double beginPlay(LevelGame& run) {
     if (run.skip_btn) {
         rt::Rect b = run.skip_btn->getBounds(nullptr);
         tap(b.x + b.width / 2, b.y + b.height / 2);
@@ -85,12 +87,13 @@ ScenePilot::Result ScenePilot::win(FlightPlanner::Options opt) {
         r.failure = "no level run";
         return r;
     }
-    double lastTick = startPlay(*game);
+    double lastTick = beginPlay(*game);
     if (lastTick < 0) {
         r.failure = "the run did not start";
         return r;
     }
     SceneTicker ticker;
+    ticker.record = &r.inputs;
     // The skip glides the bird back to y 150 over a second, which no flight predicts: keep it
     // level until the glide is over, then plan from where it really is.
     while (rt::Tween::countOf(game->hero.get()) > 0 && game->gameState == LevelGame::RUNNING) {
@@ -104,6 +107,45 @@ ScenePilot::Result ScenePilot::win(FlightPlanner::Options opt) {
     r.won = r.flight.won;
     r.lost = r.flight.lost;
     r.failure = r.flight.failure;
+    ticker.record = nullptr;
+    awaitBoard(ticker, r);
+    return r;
+}
+
+bool ScenePilot::startPlay() {
+    LevelGame* game = run();
+    return game && beginPlay(*game) >= 0;
+}
+
+namespace {
+SceneTicker& sharedTicker() {
+    static SceneTicker t;
+    return t;
+}
+}  // namespace
+
+void ScenePilot::step(bool held) {
+    SceneTicker& t = sharedTicker();
+    // A new run starts with no finger down.
+    if (LevelGame* game = run(); game && !game->fingerDown) t.down = false;
+    t.step(held);
+}
+
+ScenePilot::Result ScenePilot::replay(const std::vector<uint8_t>& inputs) {
+    Result r;
+    LevelGame* game = run();
+    if (!game || beginPlay(*game) < 0) {
+        r.failure = "the run did not start";
+        return r;
+    }
+    SceneTicker ticker;
+    for (uint8_t held : inputs) {
+        if (game->gameState != LevelGame::RUNNING) break;
+        ticker.step(held != 0);
+        ++r.ticks;
+    }
+    r.won = game->gameState == LevelGame::WON || (game->endBoard && game->endBoard->bTitle->Face() == 1);
+    r.lost = !r.won && game->gameState != LevelGame::RUNNING;
     awaitBoard(ticker, r);
     return r;
 }
@@ -115,7 +157,7 @@ ScenePilot::Result ScenePilot::lose() {
         r.failure = "no level run";
         return r;
     }
-    if (!game->gameInited && startPlay(*game) < 0) {
+    if (!game->gameInited && beginPlay(*game) < 0) {
         r.failure = "the run did not start";
         return r;
     }

@@ -4,7 +4,9 @@
 // as the driver's touch-begin and touch-end give them), on the scene's own clock, until the
 // result board offers its controls. For tests and benchmarks on the headless runtime.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "world/FlightPlanner.hpp"
 
@@ -18,6 +20,8 @@ class ScenePilot {
         int ticks = 0;       // ticks from the skip to the board
         FlightPlanner::Report flight;
         std::string failure;
+        // The input of every tick from the first running one on (1: held).
+        std::vector<uint8_t> inputs;
     };
 
     // From a run's start (the tutorial up) or a run already playing: wins the level.
@@ -25,6 +29,14 @@ class ScenePilot {
     // From a run's start or a run already playing: lets the bird fall into the ground until it
     // bursts.
     static Result lose();
+    // From a run's start: skips and gives these inputs again, tick by tick, then waits for the
+    // board. On a clock in the same phase, a won flight's inputs win again.
+    static Result replay(const std::vector<uint8_t>& inputs);
+
+    // Skips the tutorial if it is up and waits for the first running tick (false: none came).
+    static bool startPlay();
+    // One tick of play with the finger held or lifted.
+    static void step(bool held);
 
     // The level run, when it is the current scene.
     static LevelGame* run();

@@ -27,15 +27,6 @@ void goToScene(int n) {
     if (auto* control = GameSceneControl::_root) control->setGameScene(n);
 }
 
-// A save that does not reach the disk (a store in memory only) must not stop the run; the
-// player hears of it once.
-void reportSave(bool saved) {
-    static bool told = false;
-    if (saved || told) return;
-    told = true;
-    std::cerr << "LevelGame: progress could not be saved; it lasts until the game closes\n";
-}
-
 void killTweens(const std::shared_ptr<rt::DisplayObject>& o) {
     if (o) rt::Tween::killTweensOf(o.get());
 }
@@ -390,6 +381,14 @@ void LevelGame::addCoins(bool showCounter) {
 
 void LevelGame::saveLevels() { reportSave(ComInfo::updateCookie()); }
 void LevelGame::saveGoods() { reportSave(ComInfo::updateGoodsCookie()); }
+
+void LevelGame::reportSave(bool saved) {
+    // A save that does not reach the disk (a store in memory only) must not stop the run; the
+    // player hears of it once.
+    if (saved || saveFailureTold_) return;
+    saveFailureTold_ = true;
+    std::cerr << "LevelGame: progress could not be saved; it lasts until the game closes\n";
+}
 
 void LevelGame::pauseGame() {
     // An earlier continue's fades must not end this pause: the shadow's would resume the run

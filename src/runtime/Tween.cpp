@@ -209,6 +209,8 @@ int Tween::countOf(const void* target) {
     return n;
 }
 
+int Tween::count() { return int(reg().active.size()); }
+
 void Tween::killAll() {
     // Taken out first: releasing a callback may destroy objects that kill their own tweens.
     auto all = std::move(reg().active);
