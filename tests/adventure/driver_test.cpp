@@ -10,14 +10,10 @@ namespace {
 
 using nlohmann::json;
 
-std::vector<json> drive(const std::string& script) {
-    DriverRun r = driveScript(script);
-    EXPECT_EQ(r.code, 0) << r.err;
-    return r.states;
-}
-
 TEST(AdventureDriver, RunStateOfTheWaitingPhaseHasOnlyTheAdventuresKeys) {
-    auto s = drive("scene 6\nticks 20\nstate\n");
+    auto r = driveScript("scene 6\nticks 20\nstate\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto& s = r.states;
     ASSERT_EQ(s.size(), 1u);
     const json& run = s[0]["run"];
     ASSERT_TRUE(run.is_object());
@@ -38,7 +34,9 @@ TEST(AdventureDriver, TheCircleCyclesWhileHeldAndClearsOnRelease) {
     std::string script = "scene 6\npress 200 200\n";
     for (int i = 0; i < 13; ++i) script += "ticks 1\nstate\n";
     script += "release 200 200\nticks 1\nstate\n";
-    auto s = drive(script);
+    auto r = driveScript(script);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto& s = r.states;
     ASSERT_EQ(s.size(), 14u);
     std::vector<double> radii;
     for (size_t i = 0; i < 13; ++i) radii.push_back(s[i]["run"]["fingerR"]);
@@ -50,7 +48,9 @@ TEST(AdventureDriver, TheCircleCyclesWhileHeldAndClearsOnRelease) {
 
 TEST(AdventureDriver, EachModeControlOpensTheSameRun) {
     for (const char* mode : {"arcade_btn", "blitz_btn", "blunt_btn"}) {
-        auto s = drive("scene 5\nticks 2\nstate\n");
+        auto menu = driveScript("scene 5\nticks 2\nstate\n");
+        ASSERT_EQ(menu.code, 0) << menu.err;
+        const auto& s = menu.states;
         ASSERT_EQ(s.size(), 1u);
         double x = 0, y = 0;
         for (auto& c : s[0]["controls"])
@@ -59,8 +59,10 @@ TEST(AdventureDriver, EachModeControlOpensTheSameRun) {
                 y = c["y"].get<double>() + c["h"].get<double>() / 2;
             }
         ASSERT_GT(x, 0) << mode;
-        auto t = drive("scene 5\nticks 2\ntap " + std::to_string(x) + " " + std::to_string(y) +
-                       "\nticks 5\nstate\n");
+        auto run = driveScript("scene 5\nticks 2\ntap " + std::to_string(x) + " " +
+                               std::to_string(y) + "\nticks 5\nstate\n");
+        ASSERT_EQ(run.code, 0) << run.err;
+        const auto& t = run.states;
         ASSERT_EQ(t.size(), 1u);
         EXPECT_EQ(t[0]["scene"], 6) << mode;
         EXPECT_EQ(t[0]["run"]["gameInited"], false) << mode;
