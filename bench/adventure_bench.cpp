@@ -7,12 +7,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 #include "BenchRuntime.hpp"
 #include "adventure/AdvantureGame.hpp"
-#include "app/GameHost.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/Stage.hpp"
 #include "shell/GameSceneControl.hpp"
@@ -43,19 +41,16 @@ Snapshot snapshot(const AdvantureGame& run) {
 }
 
 void BM_AdventureHeldAtTop(benchmark::State& state) {
-    auto dir = std::filesystem::temp_directory_path() / "plumeroc-bench-adventure";
     Snapshot early, late;
     double ticksPerSecond = 0, topY = 0, camera = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::filesystem::remove_all(dir);
-        const rt::RuntimeConfig cfg = benchRuntimeConfig(dir);
-        auto runtime = std::make_unique<rt::Runtime>(cfg);
-        auto host = std::make_unique<GameHost>();
-        auto& loop = runtime->loop();
+        // A fresh game each round, so each flight starts from an empty world.
+        auto game = std::make_unique<BenchGame>("plumeroc-bench-adventure");
+        auto& loop = game->runtime->loop();
         GameSceneControl::_root->setGameScene(6);
         auto& run = dynamic_cast<AdvantureGame&>(*GameSceneControl::_root->currentGameScene());
-        runtime->stage()->pointerDown(240, 160);  // held from the first tick to the last
+        game->runtime->stage()->pointerDown(240, 160);  // held from the first tick to the last
         state.ResumeTiming();
 
         const auto start = std::chrono::steady_clock::now();
@@ -73,11 +68,9 @@ void BM_AdventureHeldAtTop(benchmark::State& state) {
         camera = run.ground->cameraX;
         if (run.gameState != AdvantureGame::RUNNING) state.SkipWithError("the run was lost");
         if (camera < 3.0 * kTicks - 3) state.SkipWithError("the run did not scroll every tick");
-        host.reset();
-        runtime.reset();
+        game.reset();
         state.ResumeTiming();
     }
-    std::filesystem::remove_all(dir);
     state.counters["ticks_per_s"] = ticksPerSecond;
     state.counters["bird_y"] = topY;
     state.counters["camera_x"] = camera;

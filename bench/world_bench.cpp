@@ -20,28 +20,10 @@
 
 namespace {
 
-// The game on the headless backends: virtual time, recording sound, a scratch data folder.
-struct Game {
-    Game() {
-        dir = std::filesystem::temp_directory_path() / "plumeroc-bench";
-        std::filesystem::create_directories(dir);
-        const rt::RuntimeConfig cfg = benchRuntimeConfig(dir);
-        runtime = std::make_unique<rt::Runtime>(cfg);
-        host = std::make_unique<GameHost>();
-    }
-    ~Game() {
-        host.reset();
-        runtime.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    std::filesystem::path dir;
-    std::unique_ptr<rt::Runtime> runtime;
-    std::unique_ptr<GameHost> host;
-};
+using Game = BenchGame;
 
 Game& game() {
-    static Game g;
+    static Game g("plumeroc-bench");
     return g;
 }
 
