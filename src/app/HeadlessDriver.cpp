@@ -4,15 +4,16 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
-#include <thread>
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "app/GameHost.hpp"
 #include "app/HeadlessState.hpp"
 #include "runtime/Renderer.hpp"
+#include "shell/GameConstants.hpp"
 #include "shell/GameSceneControl.hpp"
 #include "shell/Plumeroc.hpp"
 #include "update/VersionUpdate.hpp"
@@ -29,7 +30,7 @@ rt::RuntimeConfig headlessConfig(const HeadlessOptions& opt) {
 
 namespace {
 
-constexpr double kTickMs = 30;
+constexpr double kTickMs = game::kTickMs;
 
 struct Malformed {
     std::string why;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/GameConstants.hpp"
+
 class DataCookie;
 
 // The goods state: the coin balance and the item counts (item 0 starts the crash skill, item 1
@@ -26,11 +28,11 @@ class ComInfo {
     ComInfo();
 
     // Settings.
-    static constexpr int SceneWidth = 480;
-    static constexpr int SceneHeight = 320;
-    static constexpr int GridWidth = 24;
-    static constexpr int GridHeight = 16;
-    static constexpr int GridRadious = 20;
+    static constexpr int SceneWidth = rt::kStageWidth;
+    static constexpr int SceneHeight = rt::kStageHeight;
+    static constexpr int GridWidth = game::kGridWidth;
+    static constexpr int GridHeight = game::kGridHeight;
+    static constexpr int GridRadious = game::kGridRadious;
     static const std::array<std::string, 4> OtherGameLinks;
     static const std::array<int, 3> GoodsPriceArray;
     static const std::string xmlUrl;

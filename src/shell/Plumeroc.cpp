@@ -15,7 +15,7 @@ double random01() {
 
 void Plumeroc::onEnter() {
     if (worldPause || !m_world) return;
-    m_world->Step(1.0f / 30.0f, 10, 10);
+    m_world->Step(game::kWorldStepSeconds, 10, 10);
     for (b2Body* b = m_world->GetBodyList(); b; b = b->GetNext()) {
         auto picture = BodyPicture::find(b->GetUserData().pointer);
         if (!picture) continue;

@@ -13,6 +13,7 @@
 
 #include "runtime/Bitmap.hpp"
 #include "runtime/DisplayObject.hpp"
+#include "shell/GameConstants.hpp"
 
 class ComInfo;
 class GameSceneControl;
@@ -67,5 +68,5 @@ class Plumeroc : public rt::Container {
     rt::ContainerPtr gameFacePanel;
     rt::ContainerPtr purchaseShopPanel;
     std::unique_ptr<b2World> world_;
-    static constexpr double scale = 30;  // stage pixels per world unit
+    static constexpr double scale = game::kWorldScale;
 };

@@ -5,6 +5,7 @@
 
 #include "art/UI_map.hpp"
 #include "runtime/Picture.hpp"
+#include "runtime/StageSize.hpp"
 #include "shell/Debug.hpp"
 #include "update/DialogParts.hpp"
 
@@ -89,7 +90,8 @@ void VersionUpdater::onRefreshed(VersionUpdateEvents& e) {
     if (e.hasNewVersion) {
         VersionUpdate::debugInfo("<font color='#0099ff'>-has a new version.\n\t-get it?...</font>");
         if (!bg) {
-            bg = rt::make<rt::Bitmap>(rt::Picture::create(480, 320, true, 0x33000000));
+            bg = rt::make<rt::Bitmap>(
+                rt::Picture::create(rt::kStageWidth, rt::kStageHeight, true, 0x33000000));
             bg->setName("bg");
             addChild(bg);
         }

@@ -7,6 +7,7 @@
 #include "art/UI_map.hpp"
 #include "bird/Booms.hpp"
 #include "bird/SkillBox.hpp"
+#include "shell/GameConstants.hpp"
 #include "shell/Plumeroc.hpp"
 #include "sound/SOUND.hpp"
 #include "world/GameMapBaseSkin.hpp"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double kScale = 30;  // stage pixels per world unit
 constexpr double kPi = std::numbers::pi;
 
 void play(const char* name) {
@@ -62,8 +62,8 @@ void Ground::initHero(const HeroPtr& h) {
     world_ = rootWorld();
     hero = h;
     if (hero) {
-        hero->setX(150);
-        hero->setY(150);
+        hero->setX(game::kHeroX);
+        hero->setY(game::kHeroStartY);
         if (heroLayer_) heroLayer_->addChild(hero);
     }
     roads_.clear();
@@ -102,6 +102,11 @@ void Ground::setAdd_X(int c) {
         }
     }
     addX_ = c;
+}
+
+b2Vec2 Ground::heroAt(double ahead) const {
+    return b2Vec2(float((hero->x() + ahead) / game::kWorldScale),
+                  float(hero->y() / game::kWorldScale));
 }
 
 rt::Rect Ground::birdBox() const { return hero->HitTestArea->getBounds(nullptr); }
@@ -195,8 +200,12 @@ bool Ground::damage() {
         lose();
         return true;
     }
-    Booms::creatBoom(world_, boomsLayer_, Booms::getFeature(), b2Vec2(float(hero->x() / kScale), float(hero->y() / kScale)),
-                     0, 2 * kPi, 5 * Booms::random());
+    // A feather, thrown any way from the bird.
+    Booms::creatBoom(world_, boomsLayer_, Booms::getFeature(),
+                     {.at = heroAt(0),
+                      .lowerAngle = 0,
+                      .upperAngle = 2 * kPi,
+                      .force = 5 * Booms::random()});
     if (Booms::liveCount() % 5 == 0) play("GAME_Hit");
     return false;
 }
@@ -209,19 +218,24 @@ void Ground::smash(const GameMapBasePtr& tile) {
         boomsLayer_->addChild(pop);
         scoreArray_.push_back(pop);
     }
-    const b2Vec2 at(float((hero->x() + 40) / kScale), float(hero->y() / kScale));
+    // Four pieces of the box, from just ahead of the bird, thrown up, forward and down.
     for (int k = 0; k < 4; ++k) {
         tile->nextStep();
-        Booms::creatBoom(world_, boomsLayer_, Booms::getBox(tile->picture()), at, -kPi / 2, kPi,
-                         5 * Booms::random() + 5);
+        Booms::creatBoom(world_, boomsLayer_, Booms::getBox(tile->picture()),
+                         {.at = heroAt(40), .lowerAngle = -kPi / 2, .upperAngle = kPi,
+                          .force = 5 * Booms::random() + 5});
     }
 }
 
 void Ground::lose() {
     hero->setVisible(false);
-    const b2Vec2 at(float(hero->x() / kScale), float(hero->y() / kScale));
+    // Every feather at once, thrown any way and harder.
     for (int k = 0; k < 20; ++k)
-        Booms::creatBoom(world_, boomsLayer_, Booms::getFeature(), at, 0, 2 * kPi, 10 * Booms::random());
+        Booms::creatBoom(world_, boomsLayer_, Booms::getFeature(),
+                         {.at = heroAt(0),
+                          .lowerAngle = 0,
+                          .upperAngle = 2 * kPi,
+                          .force = 10 * Booms::random()});
     breakGame_ = true;
     rt::Event e(GAME_OVER);
     dispatch(e);

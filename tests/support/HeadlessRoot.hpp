@@ -18,6 +18,7 @@
 #include "app/GameHost.hpp"
 #include "app/HeadlessState.hpp"
 #include "runtime/Runtime.hpp"
+#include "shell/GameConstants.hpp"
 
 class Plumeroc;
 class GameSceneControl;
@@ -50,7 +51,7 @@ struct HeadlessRootOptions {
 
 class HeadlessRoot {
   public:
-    static constexpr double kTickMs = 30;
+    static constexpr double kTickMs = game::kTickMs;
 
     explicit HeadlessRoot(const HeadlessRootOptions& opt = {});
     ~HeadlessRoot();
