@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/GameHost.hpp"
+#include "app/HeadlessDriver.hpp"
 #include "art/UI_map.hpp"
 #include "runtime/Renderer.hpp"
 #include "runtime/Runtime.hpp"
@@ -18,12 +19,11 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     auto dir = std::filesystem::temp_directory_path() / "plumeroc-bench-startup";
     for (auto _ : state) {
         std::filesystem::remove_all(dir);
-        rt::RuntimeConfig cfg;
-        cfg.clock = rt::EventLoop::ClockKind::Virtual;
-        cfg.assetsDir = PLUMEROC_BENCH_ASSETS;
-        cfg.dataDir = dir / "data";
-        cfg.documentsDir = dir / "docs";
-        cfg.recordingSound = true;
+        HeadlessOptions opt;
+        opt.assetsDir = PLUMEROC_BENCH_ASSETS;
+        opt.dataDir = dir / "data";
+        opt.documentsDir = dir / "docs";
+        const rt::RuntimeConfig cfg = headlessConfig(opt);
         // A fresh process starts with empty frame tables; so does every round here.
         UI_map::resetForTests();
         auto runtime = std::make_unique<rt::Runtime>(cfg);

@@ -25,6 +25,9 @@ rt::RuntimeConfig headlessConfig(const HeadlessOptions& opt) {
     cfg.dataDir = opt.dataDir;
     cfg.documentsDir = opt.documentsDir;
     cfg.recordingSound = true;
+    cfg.offline = true;
+    cfg.recordURLs = true;
+    cfg.seed = opt.seed.value_or(rt::RuntimeConfig::kFixedSeed);
     return cfg;
 }
 

@@ -5,7 +5,9 @@
 // the README and kept stable.
 
 #include <filesystem>
+#include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "runtime/Runtime.hpp"
@@ -17,6 +19,7 @@ struct HeadlessOptions {
     bool debugOverlay = false;
     std::string updateUrl;  // the update descriptor's address instead of the compiled-in one
     std::string caFile;     // an extra certificate authority (a local test server)
+    std::optional<uint64_t> seed;  // the random source's seed; none: RuntimeConfig::kFixedSeed
 };
 
 // The runtime configuration of a headless run (also what the tests use).

@@ -98,6 +98,7 @@ nlohmann::json HeadlessState::build() {
     auto& rtm = rt::Runtime::get();
     nlohmann::json s;
     s["t"] = rtm.loop().now();
+    s["seed"] = rtm.seed();
     auto* control = GameSceneControl::_root;
     s["scene"] = control ? control->currentSceneNumber() : GameSceneControl::kNoScene;
     s["exited"] = rtm.exited();

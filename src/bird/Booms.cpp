@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 #include "art/BitmapSquare.hpp"
 #include "art/UI_map.hpp"
@@ -15,20 +14,16 @@
 std::vector<b2Body*> Booms::booArray;
 std::vector<Booms::Record> Booms::records_;
 
-double Booms::random() {
-    static std::mt19937_64 gen{std::random_device{}()};
-    return std::uniform_real_distribution<double>(0.0, 1.0)(gen);
-}
-
 void Booms::creatBoom(b2World* _world, const rt::ContainerPtr& _sprite, const rt::ContainerPtr& _userDate,
                       const BoomDef& d) {
     if (!_world || !_userDate) return;
     prune();
-    double angle = d.lowerAngle + random() * (d.upperAngle - d.lowerAngle);
+    auto& rtm = rt::Runtime::get();
+    double angle = d.lowerAngle + rtm.random() * (d.upperAngle - d.lowerAngle);
 
     _userDate->setX(d.at.x * game::kWorldScale);
     _userDate->setY(d.at.y * game::kWorldScale);
-    _userDate->setRotation(360 * random());
+    _userDate->setRotation(360 * rtm.random());
 
     b2BodyDef def;
     def.type = b2_dynamicBody;
@@ -54,8 +49,8 @@ void Booms::creatBoom(b2World* _world, const rt::ContainerPtr& _sprite, const rt
     Record rec{_world, {}, _userDate};
     // Lifetimes run on the loop's own clock, not the game's tick: they go on while the world or
     // the clock is paused and after the run that made them has ended.
-    if (rt::Runtime::exists())
-        rec.call = rt::Runtime::get().loop().callLater(kMinLifeMs + kLifeSpreadMs * random(), [body] { expire(body); });
+    rec.call =
+        rtm.loop().callLater(kMinLifeMs + kLifeSpreadMs * rtm.random(), [body] { expire(body); });
     records_.push_back(std::move(rec));
 }
 

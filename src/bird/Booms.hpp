@@ -47,9 +47,6 @@ public:
     // and their pending lifetimes become harmless.
     static void forgetWorld(const b2World* world);
 
-    // Uniform random number in [0, 1).
-    static double random();
-
 private:
     struct Record {
         b2World* world;

@@ -22,6 +22,13 @@ Runtime::Runtime(RuntimeConfig cfg) : cfg_(std::move(cfg)) {
     if (cfg_.dataDir.empty()) cfg_.dataDir = defaultDataDir();
     if (cfg_.documentsDir.empty()) cfg_.documentsDir = defaultDocumentsDir();
     if (cfg_.assetsDir.empty()) cfg_.assetsDir = Resources::defaultAssetsDir();
+    if (cfg_.seed) {
+        seed_ = *cfg_.seed;
+    } else {
+        std::random_device entropy;
+        seed_ = (uint64_t(entropy()) << 32) ^ uint64_t(entropy());
+    }
+    random_.seed(seed_);
 
     loop_ = std::make_unique<EventLoop>(cfg_.clock);
     Tween::attach(loop_.get());
@@ -52,10 +59,11 @@ Runtime& Runtime::get() {
 
 bool Runtime::exists() { return current != nullptr; }
 
+double Runtime::random() { return unit_(random_); }
+
 void Runtime::openURL(const std::string& url) {
     openedUrls_.push_back(url);
-    // Headless runs and tests never start a browser.
-    if (cfg_.recordingSound || cfg_.clock == EventLoop::ClockKind::Virtual) return;
+    if (cfg_.recordURLs) return;
 #if SDL_VERSION_ATLEAST(2, 0, 14)
     if (SDL_OpenURL(url.c_str()) != 0) trace("openURL: cannot open " + url + ": " + SDL_GetError());
 #else

@@ -79,11 +79,10 @@ void VersionUpdate::singleDebugInfo(const std::string& line) {
 VersionUpdate::VersionUpdate() {
     debugLines.clear();
     xmlUrl = xmlUrlOverride.empty() ? std::string(ComInfo::xmlUrl) : xmlUrlOverride;
-    // Runs on virtual time (the headless driver, the tests) never reach the network unless
-    // told where to look: their check asks a closed loopback port and quietly finds nothing
-    // (a refused connection, not a refused rule).
-    if (xmlUrlOverride.empty() && rt::Runtime::exists() &&
-        rt::Runtime::get().loop().clockKind() == rt::EventLoop::ClockKind::Virtual)
+    // Offline runs (the headless driver, the tests) never reach the network unless told where
+    // to look: their check asks a closed loopback port and quietly finds nothing (a refused
+    // connection, not a refused rule).
+    if (xmlUrlOverride.empty() && rt::Runtime::exists() && rt::Runtime::get().config().offline)
         xmlUrl = kOfflineXmlUrl;
     tempApkPath = ComInfo::tempApkPath;
     currentVersion = ComInfo::currentVersion;

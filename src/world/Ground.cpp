@@ -7,6 +7,7 @@
 #include "art/UI_map.hpp"
 #include "bird/Booms.hpp"
 #include "bird/SkillBox.hpp"
+#include "runtime/Runtime.hpp"
 #include "shell/GameConstants.hpp"
 #include "shell/Plumeroc.hpp"
 #include "sound/SOUND.hpp"
@@ -88,10 +89,10 @@ void Ground::setAdd_X(int c) {
             if (cell.ID == 0) {
                 roadLayer_->addChild(tile);
                 const GridInfo& above = column[size_t(r > 0 ? r - 1 : 0)];
-                if (Booms::random() > 0.5 && above.ID == -1) {
+                if (rt::Runtime::get().random() > 0.5 && above.ID == -1) {
                     auto tuft = std::make_shared<BitmapSquare>(UI_map::grassMap, GridRadious * c,
                                                                GridRadious * r - 30);
-                    tuft->setFace(int(4 * Booms::random()));
+                    tuft->setFace(int(4 * rt::Runtime::get().random()));
                     roadLayer_->addChild(tuft);
                     grassArray_.push_back(tuft);
                 }
@@ -205,7 +206,7 @@ bool Ground::damage() {
                      {.at = heroAt(0),
                       .lowerAngle = 0,
                       .upperAngle = 2 * kPi,
-                      .force = 5 * Booms::random()});
+                      .force = 5 * rt::Runtime::get().random()});
     if (Booms::liveCount() % 5 == 0) play("GAME_Hit");
     return false;
 }
@@ -223,7 +224,7 @@ void Ground::smash(const GameMapBasePtr& tile) {
         tile->nextStep();
         Booms::creatBoom(world_, boomsLayer_, Booms::getBox(tile->picture()),
                          {.at = heroAt(40), .lowerAngle = -kPi / 2, .upperAngle = kPi,
-                          .force = 5 * Booms::random() + 5});
+                          .force = 5 * rt::Runtime::get().random() + 5});
     }
 }
 
@@ -235,7 +236,7 @@ void Ground::lose() {
                          {.at = heroAt(0),
                           .lowerAngle = 0,
                           .upperAngle = 2 * kPi,
-                          .force = 10 * Booms::random()});
+                          .force = 10 * rt::Runtime::get().random()});
     breakGame_ = true;
     rt::Event e(GAME_OVER);
     dispatch(e);

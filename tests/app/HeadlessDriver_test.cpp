@@ -198,6 +198,47 @@ TEST(Executable, RunsAScriptAndAnswersState) {
     EXPECT_EQ(pic->height(), 320);
 }
 
+std::string fileBytes(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+// A scripted run reproduces exactly: the same seed and script give the same answers and the
+// same screenshots, byte for byte. The state says the seed (fixed unless --seed is given).
+TEST(Executable, TheSameSeedAndScriptReproduceStateAndScreenshots) {
+    TempDir shots("plumeroc-shot");
+    auto script = [&](const std::string& tag) {
+        auto shot = [&](int n) {
+            return (shots.path() / (tag + "-" + std::to_string(n) + ".png")).string();
+        };
+        return "ticks 40\nscene 1\nticks 25\nstate\nscreenshot " + shot(1) +
+               "\nscene 2\nticks 60\nstate\nscreenshot " + shot(2) + "\nquit\n";
+    };
+    auto a = runBinary(script("a"), "--seed 42");
+    auto b = runBinary(script("b"), "--seed 42");
+    ASSERT_EQ(a.code, 0) << a.err;
+    ASSERT_EQ(b.code, 0) << b.err;
+    EXPECT_EQ(a.out, b.out);
+    for (const char* n : {"-1.png", "-2.png"}) {
+        std::string pa = fileBytes(shots.path() / (std::string("a") + n));
+        ASSERT_FALSE(pa.empty());
+        EXPECT_EQ(pa, fileBytes(shots.path() / (std::string("b") + n))) << n;
+    }
+    EXPECT_EQ(json::parse(a.out.substr(0, a.out.find('\n')))["seed"], 42);
+
+    auto plain = runBinary("state\nquit\n");
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    EXPECT_EQ(json::parse(plain.out)["seed"], rt::RuntimeConfig::kFixedSeed);
+}
+
+TEST(Executable, ASeedThatIsNotAWholeNumberExitsWith2) {
+    for (const char* bad : {"--seed -1", "--seed 1.5", "--seed 18446744073709551616", "--seed x"}) {
+        auto b = runBinary("quit\n", bad);
+        EXPECT_EQ(b.code, 2) << bad;
+        EXPECT_NE(b.err.find("--seed"), std::string::npos) << b.err;
+    }
+}
+
 TEST(Executable, AMalformedCommandExitsWith2) {
     auto b = runBinary("state\nticks many\n");
     EXPECT_EQ(b.code, 2);

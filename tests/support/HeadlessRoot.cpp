@@ -1,5 +1,6 @@
 #include "support/HeadlessRoot.hpp"
 
+#include "app/HeadlessDriver.hpp"
 #include "art/UI_map.hpp"
 
 #include <stdlib.h>
@@ -29,13 +30,11 @@ TempDir::~TempDir() {
 
 rt::RuntimeConfig testRuntimeConfig(const std::filesystem::path& data,
                                    const std::filesystem::path& docs) {
-    rt::RuntimeConfig cfg;
-    cfg.clock = rt::EventLoop::ClockKind::Virtual;
-    cfg.assetsDir = PLUMEROC_TEST_ASSETS;
-    cfg.dataDir = data;
-    cfg.documentsDir = docs;
-    cfg.recordingSound = true;
-    return cfg;
+    HeadlessOptions opt;
+    opt.assetsDir = PLUMEROC_TEST_ASSETS;
+    opt.dataDir = data;
+    opt.documentsDir = docs;
+    return headlessConfig(opt);
 }
 
 HeadlessRoot::HeadlessRoot(const HeadlessRootOptions& opt)
