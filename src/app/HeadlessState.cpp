@@ -28,7 +28,7 @@ void registerStateProviders() {
     static bool done = false;
     if (done) return;
     done = true;
-    // HeadlessState::addProvider("save", saveState);
+    // Each part is one addProvider(key, function) line here, its function in its own file.
     HeadlessState::addProvider("update", updateState);
 }
 

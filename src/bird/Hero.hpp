@@ -57,7 +57,7 @@ public:
     double FallSpeed() const { return double(flight_.fallSpeed) / HeroFlight::kUnit; }
     double FallMaxSpeed() const { return double(flight_.fallMaxSpeed) / HeroFlight::kUnit; }
 
-    // Body state 0..3 (0 normal, 1 crash, 2 hide); write-only like the original property.
+    // Body state 0..3 (0 normal, 1 crash, 2 hide); write-only (state() reads it for tests).
     void setHeroStae(int state);
     // -1 hides the trail; 0 (crash) or 1 (hide) shows and animates it; anything else is ignored.
     void AddEffect(int n);

@@ -23,7 +23,7 @@ private:
     std::weak_ptr<Entry> entry_;
 };
 
-// A repeating timer with a period in ms (the original runtime's Timer). Ticks come at
+// A repeating timer with a period in ms. Ticks come at
 // start + k * period; a timer that fell far behind (a stall) skips the missed periods and
 // delivers one tick, instead of a burst.
 class Timer {

@@ -29,8 +29,8 @@ const char* VersionUpdater::stateName(State s) {
 std::string VersionUpdater::progressText(double ratio) {
     char buf[64];
     std::to_chars_result r;
-    // Shortest form as the game's original number printing gives it: plain decimals down to a
-    // millionth, exponent notation ("1e-7") below that.
+    // The shortest form that reads back as the same number: plain decimals down to a millionth,
+    // exponent notation ("1e-7") below that.
     double a = std::fabs(ratio);
     if (!std::isfinite(ratio)) return std::isnan(ratio) ? "NaN" : (ratio > 0 ? "Infi" : "-Inf");
     if (a != 0 && (a < 1e-6 || a >= 1e21)) {
