@@ -9,7 +9,6 @@
 
 #include "app/GameHost.hpp"
 #include "app/HeadlessDriver.hpp"
-#include "art/UI_map.hpp"
 #include "runtime/Renderer.hpp"
 #include "runtime/Runtime.hpp"
 
@@ -24,8 +23,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         opt.dataDir = dir / "data";
         opt.documentsDir = dir / "docs";
         const rt::RuntimeConfig cfg = headlessConfig(opt);
-        // A fresh process starts with empty frame tables; so does every round here.
-        UI_map::resetForTests();
+        // Each round starts as a fresh process would: the last round's root ended what it made.
         auto runtime = std::make_unique<rt::Runtime>(cfg);
         auto host = std::make_unique<GameHost>();
         runtime->loop().advance(1000.0 / 60.0);  // the first frame pulse

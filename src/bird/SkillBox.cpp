@@ -1,13 +1,12 @@
 #include "bird/SkillBox.hpp"
 
 #include "bird/Hero.hpp"
+#include "bird/SkillTarget.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/Tween.hpp"
 #include "sound/SOUND.hpp"
-#include "world/Ground.hpp"
-#include "world/GroundOwner.hpp"
 
-Ground* SkillBox::ground = nullptr;
+SkillTarget* SkillBox::ground = nullptr;
 rt::DelayedCall SkillBox::timerRemoveBox;
 
 namespace {
@@ -32,7 +31,7 @@ void SkillBox::enter(const flight::FlightMode& m) {
         ground->hero->setAttribute(m.fly, m.flyMax, m.fall, m.fallMax);
         ground->hero->AddEffect(m.effect);
     }
-    if (ground->isParent) ground->isParent->step = m.step;
+    ground->setStep(m.step);
     ground->crashMode = m.crashMode;
 }
 
@@ -75,6 +74,12 @@ void SkillBox::Skill_HideBox(double _time) {
     timerRemoveBox = rt::Runtime::get().loop().callLater(_time * 1000, [] {
         if (SkillBox::ground) SkillBox::ground->removeBox = false;
     });
+}
+
+void SkillBox::release() {
+    ground = nullptr;
+    timerRemoveBox.cancel();
+    cancelDuration();
 }
 
 void SkillBox::PauseSkill(bool pause) {

@@ -5,13 +5,13 @@
 #include "bird/FlightModes.hpp"
 #include "runtime/EventLoop.hpp"
 
-class Ground;
+class SkillTarget;
 
 class SkillBox {
 public:
     // The registered scroller; none until a scroller's initHero registers itself. A scroller
     // unregisters itself when it is destroyed, so the skills never reach a dead one.
-    static Ground* ground;
+    static SkillTarget* ground;
 
     static void Skill_Default();
     static void Skill_Horizon();
@@ -24,6 +24,9 @@ public:
 
     // The pending end of the box sweep.
     static rt::DelayedCall timerRemoveBox;
+
+    // Forgets the target and cancels every pending skill timer (the root's teardown).
+    static void release();
 
 private:
     // Puts the bird and the scroller into a flight mode.

@@ -1,12 +1,10 @@
 #include "support/HeadlessRoot.hpp"
 
-#include "app/HeadlessDriver.hpp"
-#include "art/UI_map.hpp"
-
 #include <stdlib.h>
 
 #include <stdexcept>
 
+#include "app/HeadlessDriver.hpp"
 #include "shell/GameSceneControl.hpp"
 #include "shell/Plumeroc.hpp"
 #include "sound/SOUND.hpp"
@@ -41,8 +39,6 @@ HeadlessRoot::HeadlessRoot(const HeadlessRootOptions& opt)
     : data_("plumeroc-data"), docs_("plumeroc-docs"), opt_(opt) {
     runtime_ = std::make_unique<rt::Runtime>(testRuntimeConfig(data_.path(), docs_.path()));
     if (opt_.beforeGame) opt_.beforeGame(data_.path());
-    // Each root starts from the empty frame tables a fresh process has (slicing appends).
-    UI_map::resetForTests();
     game_ = std::make_unique<GameHost>(GameHostOptions{opt_.debugOverlay});
 }
 
@@ -53,7 +49,6 @@ HeadlessRoot::~HeadlessRoot() {
 
 void HeadlessRoot::rebuild() {
     game_.reset();
-    UI_map::resetForTests();
     game_ = std::make_unique<GameHost>(GameHostOptions{opt_.debugOverlay});
 }
 
