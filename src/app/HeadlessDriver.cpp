@@ -26,7 +26,7 @@ rt::RuntimeConfig headlessConfig(const HeadlessOptions& opt) {
     cfg.documentsDir = opt.documentsDir;
     cfg.recordingSound = true;
     cfg.offline = true;
-    cfg.recordURLs = true;
+    cfg.recordUrls = true;
     cfg.seed = opt.seed.value_or(rt::RuntimeConfig::kFixedSeed);
     return cfg;
 }

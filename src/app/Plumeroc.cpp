@@ -18,6 +18,7 @@
 #include "shell/GameScene.hpp"
 #include "shell/Debug.hpp"
 #include "shell/GameSceneControl.hpp"
+#include "shop/PurchaseShop.hpp"
 #include "sound/SOUND.hpp"
 #include "update/UpdateApk.hpp"
 #include "update/VersionUpdater.hpp"
@@ -91,10 +92,13 @@ void Plumeroc::build(rt::Container& host) {
     gameFacePanel = rt::make<rt::Container>();
     gameFacePanel->setName("gameFacePanel");
     addChild(gameFacePanel);
-    // The coin shop joins the shop panel when it lands.
+    // The shop panel above the scenes, holding the coin shop (which cuts its own frame tables as
+    // it joins the stage).
     purchaseShopPanel = rt::make<rt::Container>();
     purchaseShopPanel->setName("purchaseShopPanel");
     addChild(purchaseShopPanel);
+    purchaseShop = rt::make<PurchaseShop>();
+    purchaseShopPanel->addChild(purchaseShop);
     // The physics world: gravity (0, 10), resting bodies may sleep.
     world_ = std::make_unique<b2World>(b2Vec2(0.0f, 10.0f));
     world_->SetAllowSleeping(true);

@@ -28,11 +28,10 @@ struct RuntimeConfig {
 
     // Runs without a player (the headless driver, the tests) say so here; nothing else (the
     // clock, the sound backend) implies them.
+    bool recordUrls = false;  // true: openURL records the address, starts no browser
     // true: the game makes no network request of its own accord to an address it was not given
     // (the update check asks a closed local port unless told where to look).
     bool offline = false;
-    // true: openURL only records the address and never starts a browser.
-    bool recordURLs = false;
     // The random source's seed. None: a fresh one each run (the window).
     std::optional<uint64_t> seed;
     // The seed of headless runs and tests when none is given, so a script reproduces exactly.
@@ -65,9 +64,11 @@ public:
     uint64_t seed() const { return seed_; }
 
     // Services.
-    // Opens an address in the system browser; every address is also recorded (recordURLs: only
-    // recorded).
+    // Opens an http or https address in the system browser, or only records it when the
+    // configuration says so (headless runs, tests). Any other address is refused with one line
+    // on stderr and not recorded.
     void openURL(const std::string& url);
+    // The addresses opened (or recorded) so far.
     const std::vector<std::string>& openedURLs() const { return openedUrls_; }
     // Ends the application after the current event (the loop stops).
     void exit();
