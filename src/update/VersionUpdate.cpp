@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <regex>
 
 #include "runtime/Files.hpp"
 #include "runtime/Runtime.hpp"
@@ -22,16 +21,31 @@ std::string trimmed(const std::string& s) {
     return s.substr(b, e - b);
 }
 
+bool allOf(const std::string& s, size_t from, size_t to, int (*isClass)(int)) {
+    if (from >= to) return false;
+    for (size_t i = from; i < to; ++i)
+        if (!isClass(static_cast<unsigned char>(s[i]))) return false;
+    return true;
+}
+
+// "0x" and hex digits, or digits with an optional exponent: the forms a component is read in.
+// A plain scan, so a component of any length is read in constant stack.
+bool isNumberText(const std::string& t) {
+    if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X'))
+        return allOf(t, 2, t.size(), std::isxdigit);
+    size_t e = t.find_first_of("eE");
+    if (e == std::string::npos) return allOf(t, 0, t.size(), std::isdigit);
+    size_t exp = e + 1;
+    if (exp < t.size() && (t[exp] == '+' || t[exp] == '-')) ++exp;
+    return allOf(t, 0, e, std::isdigit) && allOf(t, exp, t.size(), std::isdigit);
+}
+
 // A component's text read as a number the way the descriptor's versions have always been read:
 // the whole text or nothing (0), then cut to a 32-bit integer.
 int32_t componentValue(const std::string& raw) {
     std::string t = trimmed(raw);
-    static const std::regex hex("0[xX][0-9a-fA-F]+");
-    static const std::regex dec("[0-9]+([eE][+-]?[0-9]+)?");
-    double v = 0;
-    if (std::regex_match(t, hex)) v = std::strtod(t.c_str(), nullptr);
-    else if (std::regex_match(t, dec)) v = std::strtod(t.c_str(), nullptr);
-    else return 0;
+    if (!isNumberText(t)) return 0;
+    double v = std::strtod(t.c_str(), nullptr);
     if (!std::isfinite(v)) return 0;
     double m = std::fmod(std::trunc(v), 4294967296.0);
     if (m < 0) m += 4294967296.0;

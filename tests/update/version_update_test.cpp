@@ -96,6 +96,13 @@ TEST(VersionComparison, HowComponentsAreRead) {
     // The first component that differs decides, both ways.
     EXPECT_FALSE(VersionUpdate::isNewerVersion("1.2.0", "1.3.9"));
     EXPECT_TRUE(VersionUpdate::isNewerVersion("1.3.0", "1.2.9"));
+    // Long components are read without recursion: too big to be finite, so they read 0.
+    const std::string digits(200000, '9');
+    EXPECT_FALSE(VersionUpdate::isNewerVersion("1." + digits + ".0", "1.0.1"));
+    EXPECT_TRUE(VersionUpdate::isNewerVersion("2." + digits + ".0", "1.0.1"));
+    EXPECT_TRUE(VersionUpdate::isNewerVersion("1.0.x2", "1.0.1"));
+    EXPECT_TRUE(VersionUpdate::isNewerVersion("1.0.2e0", "1.0.1"));
+    EXPECT_FALSE(VersionUpdate::isNewerVersion("1.0.2e", "1.0.1"));
 }
 
 TEST_F(Checker, NoNewerVersionLeavesThePackageAddressAlone) {
@@ -127,6 +134,10 @@ TEST_F(Checker, DescriptorsThatOfferNothing) {
         {"cut short", "<update><apk version=\"9.9.9\"><url>https://127.0.0.1/x.apk</url>"},
         {"no apk", "<update><other version=\"9.9.9\"/></update>"},
         {"no version", "<update><apk><url>https://127.0.0.1/x.apk</url></apk></update>"},
+        // One component of 50,000 digits: far inside the size cap, read in constant stack.
+        {"huge component",
+         "<update><apk version=\"1." + std::string(50000, '7') +
+             "\"><url>https://127.0.0.1/x.apk</url></apk></update>"},
     };
     for (auto& c : cases) {
         seen.clear();
