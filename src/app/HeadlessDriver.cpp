@@ -29,7 +29,18 @@ rt::RuntimeConfig headlessConfig(const HeadlessOptions& opt) {
 
 namespace {
 
-constexpr double kTickMs = 30;
+constexpr int64_t kTickMicros = 30000;
+// The most one command may move the clock: one virtual day. Anything beyond it is a script
+// error (a run of a day already takes a long while in real time), not a wait to sit through.
+constexpr int64_t kMaxAdvanceMicros = int64_t(24) * 3600 * 1000 * 1000;
+// How much of a bad line or value an error message quotes.
+constexpr size_t kQuoteChars = 200;
+
+// At most kQuoteChars of a text, saying how long the rest was.
+std::string clipped(const std::string& t) {
+    if (t.size() <= kQuoteChars) return t;
+    return t.substr(0, kQuoteChars) + "... (" + std::to_string(t.size()) + " bytes)";
+}
 
 struct Malformed {
     std::string why;
@@ -82,12 +93,15 @@ public:
             arity(w, 1, 1);
             long long n = integer(w[1]);
             if (n < 0) throw Malformed{"negative count"};
-            advance(double(n) * kTickMs);
+            if (n > kMaxAdvanceMicros / kTickMicros) throw Malformed{"more than one virtual day"};
+            advance(n * kTickMicros);
         } else if (c == "advance") {
             arity(w, 1, 1);
             double ms = number(w[1]);
             if (ms < 0) throw Malformed{"negative time"};
-            advance(ms);
+            if (ms * 1000.0 > double(kMaxAdvanceMicros))
+                throw Malformed{"more than one virtual day"};
+            advance(int64_t(std::llround(ms * 1000.0)));
         } else if (c == "touch-begin" || c == "touch-end") {
             arity(w, 2, 3);
             double x = number(w[1]), y = number(w[2]);
@@ -146,7 +160,8 @@ public:
         } else if (c == "screenshot") {
             arity(w, 1, 1);
             auto pic = rt::renderStage(stage);
-            if (!pic || !rt::savePng(*pic, w[1])) throw Failed{"screenshot: cannot write " + w[1]};
+            std::string why = "nothing to draw";
+            if (!pic || !rt::savePng(*pic, w[1], &why)) throw Failed{"screenshot: " + why};
         } else if (c == "settle") {
             arity(w, 0, 0);
             settle();
@@ -165,13 +180,14 @@ public:
 
 private:
     // Moves the virtual clock in steps, so a game that exits on the way stops the clock there.
-    void advance(double ms) {
+    // Whole microseconds, so the clock lands exactly on the sum of what was asked.
+    void advance(int64_t micros) {
         auto& rtm = rt::Runtime::get();
-        double end = rtm.loop().now() + ms;
+        int64_t end = rtm.loop().nowMicros() + micros;
         while (!rtm.exited()) {
-            double left = end - rtm.loop().now();
+            int64_t left = end - rtm.loop().nowMicros();
             if (left <= 0) break;
-            rtm.loop().advance(std::min(left, kTickMs));
+            rtm.loop().advance(double(std::min(left, kTickMicros)) / 1000.0);
         }
     }
 
@@ -214,11 +230,12 @@ int HeadlessDriver::run(const HeadlessOptions& opt, std::istream& in, std::ostre
             try {
                 if (!session.command(w)) break;
             } catch (const Malformed& m) {
-                err << "plumeroc: line " << number << ": " << m.why << ": " << text << std::endl;
+                err << "plumeroc: line " << number << ": " << clipped(m.why) << ": " << clipped(text)
+                    << std::endl;
                 code = 2;
                 break;
             } catch (const Session::Failed& f) {
-                err << "plumeroc: line " << number << ": " << f.why << std::endl;
+                err << "plumeroc: line " << number << ": " << clipped(f.why) << std::endl;
                 code = 1;
                 break;
             }

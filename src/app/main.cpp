@@ -1,5 +1,6 @@
 // plumeroc: the game in a window, or headless under a script (the end-to-end test interface).
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -92,6 +93,13 @@ int main(int argc, char** argv) {
         opt.updateUrl = args.updateUrl;
         opt.caFile = args.caFile;
         if (args.script.empty()) return HeadlessDriver::run(opt, std::cin, std::cout, std::cerr);
+        // A folder opens as a stream that reads nothing: refuse it rather than run no commands.
+        std::error_code ec;
+        if (std::filesystem::is_directory(args.script, ec)) {
+            std::cerr << "plumeroc: cannot read script " << args.script << ": it is a directory"
+                      << std::endl;
+            return 2;
+        }
         std::ifstream script(args.script);
         if (!script) {
             std::cerr << "plumeroc: cannot read script " << args.script << std::endl;
