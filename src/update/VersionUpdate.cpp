@@ -133,6 +133,7 @@ void VersionUpdate::cleanUp() {
     release(xmlLoader);
     streamGen_ = 0;
     release(streamLoader);
+    package_.reset();  // an unfinished package leaves no file behind
 }
 
 pugi::xml_node VersionUpdate::apkNode() const { return xmlInfo.document_element().child("apk"); }
@@ -211,6 +212,9 @@ void VersionUpdate::loadApk() {
     cb.onComplete = [this, gen](const std::vector<uint8_t>& body) {
         if (gen == streamGen_) streamComplete(body);
     };
+    cb.onData = [this, gen](const uint8_t* data, size_t n) {
+        if (gen == streamGen_) writePackage(data, n);
+    };
     cb.onProgress = [this, gen](double loaded, double total) {
         if (gen != streamGen_) return;
         VersionUpdateEvents e(VersionUpdateEvents::StreamUrl_Progress);
@@ -233,17 +237,26 @@ void VersionUpdate::loadApk() {
     else if (d) d->close();
 }
 
+bool VersionUpdate::writePackage(const uint8_t* data, size_t n) {
+    auto target = rt::Runtime::get().files().resolve(tempApkPath);
+    if (!package_ && !target.empty()) package_ = std::make_unique<rt::AtomicFile>(target);
+    if (package_ && package_->ok() && (n == 0 || package_->write(data, n))) return true;
+    std::string error = package_ ? package_->error() : std::string();
+    streamFailed(VersionUpdateEvents::StreamUrl_Error,
+                 "cannot write " + (target.empty() ? tempApkPath : target.string()) +
+                     (error.empty() ? "" : ": " + error));
+    return false;
+}
+
 void VersionUpdate::streamComplete(const std::vector<uint8_t>& body) {
-    auto& files = rt::Runtime::get().files();
-    auto target = files.resolve(tempApkPath);
-    std::string error;
-    bool written = !target.empty() && rt::Files::writeAtomic(target, body, &error);
-    if (!written) {
-        streamFailed(VersionUpdateEvents::StreamUrl_Error,
-                     "cannot write " + (target.empty() ? tempApkPath : target.string()) +
-                         (error.empty() ? "" : ": " + error));
+    // The bytes went to the temporary file as they came; what is left (none, or an empty
+    // package) completes it, and only then does it take the package's name.
+    if (!writePackage(body.data(), body.size())) return;
+    if (!package_->commit()) {
+        streamFailed(VersionUpdateEvents::StreamUrl_Error, package_->error());
         return;
     }
+    package_.reset();
     uint64_t gen = streamGen_;
     VersionUpdateEvents e(VersionUpdateEvents::StreamUrl_Ready);
     e.hasNewVersion = hasNewVersion;

@@ -343,6 +343,34 @@ TEST_F(Checker, CancelDuringTheDownload) {
     for (int i = 0; i < 50; ++i) runtime().loop().advance(30);
     EXPECT_EQ(types(), std::vector<std::string>{"versionCanceled"});
     EXPECT_FALSE(std::filesystem::exists(packagePath()));
+    // Nor the part that had arrived.
+    EXPECT_TRUE(std::filesystem::is_empty(packagePath().parent_path()));
+}
+
+// The package goes to a temporary file beside its place as it arrives, never held whole; its
+// name is taken only once it is complete.
+TEST_F(Checker, ThePackageIsWrittenAsItArrives) {
+    const std::string bytes = package(400 * 1024);
+    https.file("/p.apk", bytes, {{"chunk", 16 * 1024}, {"delay_ms", 3}});
+    auto v = compared(https.url("/p.apk"));
+    std::vector<std::pair<double, uintmax_t>> onDisk;  // loaded, bytes in the temporary file
+    bool placedEarly = false;
+    onEvent = [&](E& e) {
+        if (e.type() != E::StreamUrl_Progress) return;
+        placedEarly = placedEarly || std::filesystem::exists(packagePath());
+        uintmax_t size = 0;
+        for (auto& f : std::filesystem::directory_iterator(packagePath().parent_path()))
+            if (f.path().filename().string().rfind("TidewellMobile.apk.tmp-", 0) == 0)
+                size = f.file_size();
+        onDisk.emplace_back(e.bytesLoaded, size);
+    };
+    v->loadApk();
+    settle();
+    EXPECT_EQ(outcomes(), std::vector<std::string>{"urlStreamForReady"});
+    ASSERT_GE(onDisk.size(), 3u);
+    for (auto& [loaded, size] : onDisk) EXPECT_EQ(double(size), loaded);
+    EXPECT_FALSE(placedEarly);
+    EXPECT_EQ(readFile(packagePath()), bytes);
 }
 
 TEST_F(Checker, CancelWithNothingRunningStillReports) {
