@@ -32,7 +32,6 @@ namespace {
 constexpr int64_t kTickMicros = 30000;
 // The most one command may move the clock: one virtual day. Anything beyond it is a script
 // error (a run of a day already takes a long while in real time), not a wait to sit through.
-constexpr int64_t kMaxAdvanceMicros = int64_t(24) * 3600 * 1000 * 1000;
 // How much of a bad line or value an error message quotes.
 constexpr size_t kQuoteChars = 200;
 
@@ -82,7 +81,8 @@ void arity(const std::vector<std::string>& w, size_t lo, size_t hi) {
 
 class Session {
 public:
-    Session(std::ostream& out) : out_(out) {}
+    Session(std::ostream& out, int64_t maxAdvanceMicros)
+        : out_(out), maxAdvance_(maxAdvanceMicros) {}
 
     // Returns false when the script asks to stop.
     bool command(const std::vector<std::string>& w) {
@@ -93,14 +93,13 @@ public:
             arity(w, 1, 1);
             long long n = integer(w[1]);
             if (n < 0) throw Malformed{"negative count"};
-            if (n > kMaxAdvanceMicros / kTickMicros) throw Malformed{"more than one virtual day"};
+            if (n > maxAdvance_ / kTickMicros) throw Malformed{tooLong()};
             advance(n * kTickMicros);
         } else if (c == "advance") {
             arity(w, 1, 1);
             double ms = number(w[1]);
             if (ms < 0) throw Malformed{"negative time"};
-            if (ms * 1000.0 > double(kMaxAdvanceMicros))
-                throw Malformed{"more than one virtual day"};
+            if (ms * 1000.0 > double(maxAdvance_)) throw Malformed{tooLong()};
             advance(int64_t(std::llround(ms * 1000.0)));
         } else if (c == "touch-begin" || c == "touch-end") {
             arity(w, 2, 3);
@@ -179,6 +178,12 @@ public:
     };
 
 private:
+    std::string tooLong() const {
+        return maxAdvance_ == HeadlessDriver::kMaxAdvanceMicros
+                   ? "more than one virtual day"
+                   : "more than " + std::to_string(maxAdvance_ / 1000) + " ms";
+    }
+
     // Moves the virtual clock in steps, so a game that exits on the way stops the clock there.
     // Whole microseconds, so the clock lands exactly on the sum of what was asked.
     void advance(int64_t micros) {
@@ -205,6 +210,7 @@ private:
     }
 
     std::ostream& out_;
+    int64_t maxAdvance_;
     HeadlessState state_;
 };
 
@@ -214,33 +220,37 @@ int HeadlessDriver::run(const HeadlessOptions& opt, std::istream& in, std::ostre
     rt::Runtime runtime(headlessConfig(opt));
     if (!opt.caFile.empty()) runtime.http().setDefaultCaFile(opt.caFile);
     VersionUpdate::xmlUrlOverride = opt.updateUrl;
+    GameHost game(GameHostOptions{opt.debugOverlay});
+    return runOn(in, out, err);
+}
+
+int HeadlessDriver::runOn(std::istream& in, std::ostream& out, std::ostream& err,
+                          int64_t maxAdvanceMicros) {
+    auto& runtime = rt::Runtime::get();
     int code = 0;
-    {
-        GameHost game(GameHostOptions{opt.debugOverlay});
-        Session session(out);
-        std::string line;
-        int number = 0;
-        while (!runtime.exited() && std::getline(in, line)) {
-            ++number;
-            std::string text = line;
-            if (!text.empty() && text.back() == '\r') text.pop_back();
-            auto body = text.substr(0, text.find('#'));
-            auto w = words(body);
-            if (w.empty()) continue;
-            try {
-                if (!session.command(w)) break;
-            } catch (const Malformed& m) {
-                err << "plumeroc: line " << number << ": " << clipped(m.why) << ": " << clipped(text)
-                    << std::endl;
-                code = 2;
-                break;
-            } catch (const Session::Failed& f) {
-                err << "plumeroc: line " << number << ": " << clipped(f.why) << std::endl;
-                code = 1;
-                break;
-            }
+    Session session(out, maxAdvanceMicros);
+    std::string line;
+    int number = 0;
+    while (!runtime.exited() && std::getline(in, line)) {
+        ++number;
+        std::string text = line;
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        auto body = text.substr(0, text.find('#'));
+        auto w = words(body);
+        if (w.empty()) continue;
+        try {
+            if (!session.command(w)) break;
+        } catch (const Malformed& m) {
+            err << "plumeroc: line " << number << ": " << clipped(m.why) << ": " << clipped(text)
+                << std::endl;
+            code = 2;
+            break;
+        } catch (const Session::Failed& f) {
+            err << "plumeroc: line " << number << ": " << clipped(f.why) << std::endl;
+            code = 1;
+            break;
         }
-        out << std::flush;
     }
+    out << std::flush;
     return code;
 }

@@ -170,26 +170,35 @@ void VersionUpdate::checkVersion() {
     else if (d) d->close();
 }
 
-void VersionUpdate::xmlComplete(const std::vector<uint8_t>& body) {
-    xmlInfo.reset();
-    auto parsed = xmlInfo.load_buffer(body.data(), body.size());
+VersionUpdate::Offer VersionUpdate::readDescriptor(const std::vector<uint8_t>& body,
+                                                   const std::string& current,
+                                                   pugi::xml_document& doc) {
+    Offer offer;
+    doc.reset();
+    auto parsed = doc.load_buffer(body.data(), body.size());
     if (!parsed) {
         // Not a descriptor at all: it offers nothing.
+        offer.notXml = parsed.description();
+        doc.reset();
+    }
+    pugi::xml_node apk = doc.document_element().child("apk");
+    if (isNewerVersion(apk.attribute("version").value(), current)) {
+        offer.newer = true;
+        offer.url = trimmed(apk.child("url").text().get());
+    }
+    return offer;
+}
+
+void VersionUpdate::xmlComplete(const std::vector<uint8_t>& body) {
+    Offer offer = readDescriptor(body, currentVersion, xmlInfo);
+    if (!offer.notXml.empty())
         trace("plumeroc: update descriptor from " + xmlUrl + " is not well-formed XML (" +
-              parsed.description() + ")");
-        xmlInfo.reset();
-    }
-    pugi::xml_node apk = apkNode();
-    std::string offered = apk.attribute("version").value();
-    if (isNewerVersion(offered, currentVersion)) {
-        apkUrl = trimmed(apk.child("url").text().get());
-        hasNewVersion = true;
-    } else {
-        hasNewVersion = false;
-    }
+              offer.notXml + ")");
+    if (offer.newer) apkUrl = offer.url;
+    hasNewVersion = offer.newer;
     VersionUpdateEvents e(VersionUpdateEvents::VersionRefreshed);
     e.hasNewVersion = hasNewVersion;
-    e.setInfoXml(apk);
+    e.setInfoXml(apkNode());
     dispatch(e);
 }
 

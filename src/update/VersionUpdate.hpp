@@ -58,6 +58,17 @@ public:
     // the first component that differs decides.
     static bool isNewerVersion(const std::string& offered, const std::string& current);
 
+    // What a descriptor's text offers against the current version: parsed into doc (left empty
+    // when the text is not well-formed XML, with notXml saying why), whether it is newer, and
+    // the package address when it is.
+    struct Offer {
+        bool newer = false;
+        std::string url;
+        std::string notXml;
+    };
+    static Offer readDescriptor(const std::vector<uint8_t>& body, const std::string& current,
+                                pugi::xml_document& doc);
+
     // The address the descriptor is fetched from instead of the compiled-in one (the
     // executable's --update-url); empty: the setting.
     static std::string xmlUrlOverride;
