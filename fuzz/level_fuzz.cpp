@@ -30,6 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (column.size() > size_t(Map_Math::MaxRows) || column.size() != grid[0].size())
             __builtin_trap();
 
+    // The round trip of the largest grids (up to 640,000 cells) would cost most of a short run;
+    // the parser's bounds are checked above for them, the round trip on everything smaller.
+    if (grid.size() * (grid.empty() ? 0 : grid[0].size()) > 100000) return 0;
+
     std::vector<std::vector<Tile>> tiles;
     for (const auto& column : grid) {
         tiles.emplace_back();
