@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/GameHost.hpp"
-#include "art/UI_map.hpp"
 #include "runtime/Runtime.hpp"
 #include "update/UpdateServer.hpp"
 #include "update/VersionUpdate.hpp"
@@ -56,7 +55,6 @@ void BM_PackageDownloadMemory(benchmark::State& state) {
         cfg.dataDir = dir / "data";
         cfg.documentsDir = dir / "docs";
         cfg.recordingSound = true;
-        UI_map::resetForTests();
         auto runtime = std::make_unique<rt::Runtime>(cfg);
         runtime->http().setDefaultCaFile(certs->caFile.string());
         VersionUpdate::xmlUrlOverride = https.url("/update-descriptor.xml");

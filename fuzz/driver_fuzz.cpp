@@ -13,7 +13,6 @@
 
 #include "app/GameHost.hpp"
 #include "app/HeadlessDriver.hpp"
-#include "art/UI_map.hpp"
 #include "runtime/Runtime.hpp"
 
 namespace {
@@ -31,9 +30,6 @@ struct Game {
     void start() {
         host.reset();
         runtime.reset();
-        // A process builds its game once; a new game here starts from empty frame tables too,
-        // as every fixture's does (else each restart would cut them again beside the old).
-        UI_map::resetForTests();
         HeadlessOptions opt;
         opt.dataDir = dir / "data";
         opt.documentsDir = dir / "docs";
