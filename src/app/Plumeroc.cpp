@@ -18,6 +18,7 @@
 #include "shell/GameScene.hpp"
 #include "shell/Debug.hpp"
 #include "shell/GameSceneControl.hpp"
+#include "shop/PurchaseShop.hpp"
 #include "sound/SOUND.hpp"
 #include "update/UpdateApk.hpp"
 #include "update/VersionUpdater.hpp"
@@ -92,10 +93,13 @@ void Plumeroc::build(rt::Container& host) {
     gameFacePanel = rt::make<rt::Container>();
     gameFacePanel->setName("gameFacePanel");
     addChild(gameFacePanel);
-    // 7. The shop panel above the scenes; the coin shop joins it when it lands.
+    // 7. The shop panel above the scenes, holding the coin shop (which cuts its own frame
+    //    tables as it joins the stage).
     purchaseShopPanel = rt::make<rt::Container>();
     purchaseShopPanel->setName("purchaseShopPanel");
     addChild(purchaseShopPanel);
+    purchaseShop = rt::make<PurchaseShop>();
+    purchaseShopPanel->addChild(purchaseShop);
     // 8. The physics world: gravity (0, 10), resting bodies may sleep.
     world_ = std::make_unique<b2World>(b2Vec2(0.0f, 10.0f));
     world_->SetAllowSleeping(true);
