@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -111,6 +112,13 @@ int main(int argc, char** argv) {
         opt.caFile = args.caFile;
         if (!args.seed.empty()) opt.seed = seedOf(args.seed);
         if (args.script.empty()) return HeadlessDriver::run(opt, std::cin, std::cout, std::cerr);
+        // A folder opens as a stream that reads nothing: refuse it rather than run no commands.
+        std::error_code ec;
+        if (std::filesystem::is_directory(args.script, ec)) {
+            std::cerr << "plumeroc: cannot read script " << args.script << ": it is a directory"
+                      << std::endl;
+            return 2;
+        }
         std::ifstream script(args.script);
         if (!script) {
             std::cerr << "plumeroc: cannot read script " << args.script << std::endl;

@@ -62,6 +62,14 @@ class ComInfo {
     // Puts both lists back to the defaults in memory (the store is not touched). For tests.
     static void resetDefaults();
 
+    // The stored form of each list (JSON text of the nested integers), and its readers: each
+    // returns "" and fills out, or says what is wrong with the text (whose shape is checked).
+    static std::string toText(const std::vector<std::array<int, 3>>& levels);
+    static std::string toText(const GoodsRecord& goods);
+    static std::string readLevelState(const std::string& text,
+                                      std::vector<std::array<int, 3>>& out);
+    static std::string readGoodsState(const std::string& text, GoodsRecord& out);
+
     // What construction does, on a given folder (tests and tools; the root uses the runtime's).
     static void load(const std::filesystem::path& dataDir);
     // The open store, opened on first use if no ComInfo was made yet.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -79,13 +80,47 @@ TEST(Driver, MalformedCommandsStopWithCode2NamingTheLine) {
     for (const char* bad : {"jump", "ticks", "ticks x", "ticks -1", "advance 1 2", "tap 10",
                             "press 1 2 alt", "key home", "focus maybe", "scene 8", "scene -1",
                             "level", "state now", "tap 1 y", "advance nan", "advance inf",
-                            "move 1 -inf", "level 4294967296", "touch-begin 1 2 9999999999"}) {
+                            "move 1 -inf", "level 4294967296", "touch-begin 1 2 9999999999",
+                            // Finite, but more than one virtual day in one command.
+                            "advance 1e300", "advance 86400000.001", "ticks 9223372036854775807",
+                            "ticks 2880001"}) {
         auto r = drive(std::string("state\n") + bad + "\nstate\n");
         EXPECT_EQ(r.code, 2) << bad;
         EXPECT_EQ(r.states.size(), 1u) << bad;
         EXPECT_NE(r.err.find("line 2"), std::string::npos) << bad << ": " << r.err;
         EXPECT_NE(r.err.find(bad), std::string::npos) << bad << ": " << r.err;
     }
+}
+
+TEST(Driver, TheClockLandsExactlyOnTheSumAsked) {
+    std::string script;
+    for (int i = 0; i < 1000; ++i) script += "advance 0.1\n";
+    script += "state\n";
+    for (int i = 0; i < 300; ++i) script += "advance 30.3\n";
+    script += "state\n";
+    auto r = drive(script);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.states[0]["t"].get<double>(), 100.0);
+    EXPECT_EQ(r.states[1]["t"].get<double>(), 9190.0);
+}
+
+TEST(Driver, ABadLineIsQuotedShortOnOneLine) {
+    auto r = drive("state\n" + std::string(100000, 'x') + "\n");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err.size();
+    EXPECT_LT(r.err.size(), 600u);
+    EXPECT_NE(r.err.find("line 2"), std::string::npos);
+    EXPECT_NE(r.err.find("(100000 bytes)"), std::string::npos) << r.err.substr(0, 600);
+}
+
+TEST(Driver, AScreenshotThatCannotBeWrittenSaysSoOnce) {
+    testing::internal::CaptureStderr();
+    auto r = drive("screenshot /nonexistent-folder/of/shots.png\nstate\n");
+    std::string elsewhere = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("/nonexistent-folder/of/shots.png"), std::string::npos) << r.err;
+    EXPECT_EQ(elsewhere.find("shots.png"), std::string::npos) << elsewhere;
 }
 
 TEST(Driver, InputCommandsReachTheStage) {
@@ -226,6 +261,14 @@ TEST(Executable, AMalformedCommandExitsWith2) {
     EXPECT_EQ(b.code, 2);
     EXPECT_NE(b.err.find("line 2"), std::string::npos) << b.err;
     EXPECT_NE(b.err.find("ticks many"), std::string::npos) << b.err;
+}
+
+TEST(Executable, AScriptThatIsAFolderExitsWith2) {
+    TempDir dir("plumeroc-e2e-dir");
+    auto b = runBinary("quit\n", "--script '" + dir.path().string() + "'");
+    EXPECT_EQ(b.code, 2);
+    EXPECT_EQ(std::count(b.err.begin(), b.err.end(), '\n'), 1) << b.err;
+    EXPECT_NE(b.err.find("is a directory"), std::string::npos) << b.err;
 }
 
 TEST(Executable, AnUnknownFlagExitsWith2AndUsage) {
