@@ -1,22 +1,21 @@
 #pragma once
-// The runtime every benchmark runs the game on: virtual time, the build's assets, recording
-// sound, and a scratch data and documents folder under dir.
+// The runtime every benchmark runs the game on: the headless driver's (virtual time, recording
+// sound), over the build's assets and a scratch data and documents folder under dir.
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/GameHost.hpp"
+#include "app/HeadlessDriver.hpp"
 #include "runtime/Runtime.hpp"
 
 inline rt::RuntimeConfig benchRuntimeConfig(const std::filesystem::path& dir) {
-    rt::RuntimeConfig cfg;
-    cfg.clock = rt::EventLoop::ClockKind::Virtual;
-    cfg.assetsDir = PLUMEROC_BENCH_ASSETS;
-    cfg.dataDir = dir / "data";
-    cfg.documentsDir = dir / "docs";
-    cfg.recordingSound = true;
-    return cfg;
+    HeadlessOptions opt;
+    opt.assetsDir = PLUMEROC_BENCH_ASSETS;
+    opt.dataDir = dir / "data";
+    opt.documentsDir = dir / "docs";
+    return headlessConfig(opt);
 }
 
 // The game on the headless backends over that runtime, in a scratch folder it removes when it

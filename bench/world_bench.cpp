@@ -57,8 +57,11 @@ const FlightPlanner::Plan& planOf(int n) {
 
 void topUp(FlightRig& rig, int live) {
     while (Booms::liveCount() < live)
-        Booms::creatBoom(Plumeroc::_root->m_world, rig.booms, Booms::getFeature(), b2Vec2(8, 3),
-                         0, 6.283, 5 * Booms::random());
+        Booms::creatBoom(Plumeroc::_root->m_world, rig.booms, Booms::getFeature(),
+                         {.at = b2Vec2(8, 3),
+                          .lowerAngle = 0,
+                          .upperAngle = 6.283,
+                          .force = 5 * rt::Runtime::get().random()});
 }
 
 // One running tick of level 1 from a given column on, with 60 live bursts in the world.

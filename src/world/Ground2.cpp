@@ -1,6 +1,6 @@
 #include "world/Ground2.hpp"
 
-#include "bird/Booms.hpp"
+#include "runtime/Runtime.hpp"
 #include "world/GameMapBaseSkin.hpp"
 
 void Ground2::setAdd_X(int c) {
@@ -19,6 +19,6 @@ void Ground2::setAdd_X(int c) {
     tile->isSkin = skin;
     roadLayer_->addChild(skin);
     // Nothing stands above the floor, so any column may carry a tuft.
-    if (Booms::random() > 0.5) addGrass(c, FloorRow);
+    if (rt::Runtime::get().random() > 0.5) addGrass(c, FloorRow);
     roads_.push_back(std::move(tile));
 }
