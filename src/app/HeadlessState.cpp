@@ -1,5 +1,6 @@
 #include "app/HeadlessState.hpp"
 
+#include "app/MenuState.hpp"
 #include "app/RunState.hpp"
 
 #include <map>
@@ -35,6 +36,7 @@ void registerStateProviders() {
     HeadlessState::addProvider("save", RunState::savePart);
     HeadlessState::addProvider("run", RunState::runPart);
     HeadlessState::addProvider("update", updateState);
+    MenuState::registerProviders();
     HeadlessState::addProvider("shop", shopState);
 }
 
