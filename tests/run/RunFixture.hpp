@@ -46,7 +46,9 @@ class RunTest : public ::testing::Test {
         start(level);
         skip();
     }
-    void tap(const std::string& name) { ASSERT_TRUE(game.tapControl(name)) << name << " not on screen"; }
+    void tap(const std::string& name) {
+        ASSERT_TRUE(game.tapControl(name)) << name << " not on screen";
+    }
     // The scroller's two reports, as moveCamera sends them.
     void reportWin() {
         rt::Event e(Ground::WIN_GAME);

@@ -23,7 +23,8 @@ TEST(Scripts, TheFirstPointAfterNineRunningTicksAndTheCounterCarriesOver) {
     auto p = play(std::string("level 0\nscene 4\nticks 5\nstate\n") + kSkip +
                   "ticks 8\nstate\nticks 1\nstate\nticks 10\nstate\n"
                   "ticks 4\nkey back\nticks 40\nkey back\nstate\n"  // 23 running ticks, then out
-                  "scene 4\n" + kSkip + "ticks 5\nstate\nticks 1\nstate\n");
+                  "scene 4\n" +
+                  kSkip + "ticks 5\nstate\nticks 1\nstate\n");
     ASSERT_EQ(p.code, 0) << p.err;
     ASSERT_EQ(p.states.size(), 7u);
     EXPECT_EQ(p.states[0]["run"]["counter"], "0000");
@@ -66,7 +67,8 @@ TEST(Scripts, TheRunStateHasItsKeysOnlyWhileTheRunIsCurrent) {
               (std::set<std::string>{"Score", "Star", "title", "controls"}));
     EXPECT_EQ(keysOf(p.states[1]["run"]["hero"]),
               (std::set<std::string>{"x", "y", "rotation", "visible", "heroFall"}));
-    EXPECT_EQ(keysOf(p.states[1]["run"]["pauseBoard"]), (std::set<std::string>{"x", "visible", "boardOn"}));
+    EXPECT_EQ(keysOf(p.states[1]["run"]["pauseBoard"]),
+              (std::set<std::string>{"x", "visible", "boardOn"}));
     EXPECT_EQ(keysOf(p.states[1]["run"]["skillBar"]), (std::set<std::string>{"State", "counts"}));
     EXPECT_TRUE(p.states[2]["run"].is_null());
     EXPECT_EQ(keysOf(p.states[2]["save"]), (std::set<std::string>{"levelState", "goodsState"}));
