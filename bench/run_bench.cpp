@@ -4,8 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <filesystem>
-#include <memory>
 #include <vector>
 
 #include "BenchRuntime.hpp"
@@ -31,15 +29,23 @@ rt::EventLoop& loop() { return game().runtime->loop(); }
 // A run starts with no bursts of an earlier one alive, on a 150-ms boundary of the clock, where
 // the 30-ms ticks and the 60-Hz pulses stand the same way every time: one flight's inputs then
 // fly every run alike.
-LevelGame& freshRun(int level) {
-    Plumeroc& root = game().host->root();
-    root.gameSceneControl->setGameScene(3);
+void settle() {
+    game().host->root().gameSceneControl->setGameScene(3);
     while (Booms::liveCount() > 0) loop().advance(500);
     double r = std::fmod(loop().now(), 150.0);
     loop().advance(r > 0 ? 150.0 - r : 0.0);
+}
+
+LevelGame& startRun(int level) {
+    Plumeroc& root = game().host->root();
     root.gameLevel = level;
     root.gameSceneControl->setGameScene(4);
     return *ScenePilot::run();
+}
+
+LevelGame& freshRun(int level) {
+    settle();
+    return startRun(level);
 }
 
 // The won inputs of each level, flown once by the planner through the scene.
@@ -98,13 +104,9 @@ void BM_WholeLevelScene(benchmark::State& state) {
     int ticks = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        game().host->root().gameSceneControl->setGameScene(3);
-        while (Booms::liveCount() > 0) loop().advance(500);
-        double r = std::fmod(loop().now(), 150.0);
-        loop().advance(r > 0 ? 150.0 - r : 0.0);
+        settle();
         state.ResumeTiming();
-        game().host->root().gameLevel = level;
-        game().host->root().gameSceneControl->setGameScene(4);
+        startRun(level);
         auto result = ScenePilot::replay(inputs);
         ticks = result.ticks;
         if (!result.won || !result.board) state.SkipWithError("the replayed flight did not win");

@@ -18,7 +18,8 @@ nlohmann::json levelRun(const LevelGame& run) {
     nlohmann::json s = RunState::common(run);
     s["LevelStar"] = run.LevelStar;
     if (run.endBoard) s["endBoard"]["Star"] = run.endBoard->Star();
-    if (run.skillBar) s["skillBar"] = {{"State", run.skillBar->State()}, {"counts", run.skillBar->counts()}};
+    if (run.skillBar)
+        s["skillBar"] = {{"State", run.skillBar->State()}, {"counts", run.skillBar->counts()}};
     if (run.totalCoin && run.totalCoin->visible()) s["coinCounter"] = run.totalCoin->Score();
     s["tutorial"] = run.tutorialShown();
     return s;

@@ -7,9 +7,8 @@
 // endBoard); a run without stars, skill bar, coin counter or tutorial adds its own keys to it.
 
 #include <functional>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "bird/Booms.hpp"
 
@@ -28,9 +27,12 @@ template <class Run>
 nlohmann::json common(const Run& run) {
     std::string counter;
     for (auto& digit : run.scoreArray) counter += std::to_string(digit->Step());
-    nlohmann::json s = {{"gameState", run.gameState},     {"gameInited", run.gameInited},
-                        {"fingerDown", run.fingerDown},   {"LevelScore", run.LevelScore()},
-                        {"step", run.step},               {"counter", counter},
+    nlohmann::json s = {{"gameState", run.gameState},
+                        {"gameInited", run.gameInited},
+                        {"fingerDown", run.fingerDown},
+                        {"LevelScore", run.LevelScore()},
+                        {"step", run.step},
+                        {"counter", counter},
                         {"liveBursts", Booms::liveCount()}};
     if (auto& g = run.ground) {
         s["cameraX"] = g->cameraX;

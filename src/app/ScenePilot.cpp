@@ -26,8 +26,10 @@ struct SceneTicker : FlightPlanner::Ticker {
     void hold(bool held) {
         if (held == down) return;
         down = held;
-        if (held) stage().touchBegin(0, kFingerX, kFingerY);
-        else stage().touchEnd(0, kFingerX, kFingerY);
+        if (held)
+            stage().touchBegin(0, kFingerX, kFingerY);
+        else
+            stage().touchEnd(0, kFingerX, kFingerY);
     }
     void before(bool held) override {
         hold(held);
@@ -63,11 +65,14 @@ double beginPlay(LevelGame& run) {
     return -1;
 }
 
-bool boardDone(const LevelGame* run) { return run && run->endBoard && run->endBoard->controlsShown(); }
+bool boardDone(const LevelGame* run) {
+    return run && run->endBoard && run->endBoard->controlsShown();
+}
 
 // Lets the clock run with the finger lifted until the result board offers its controls.
 void awaitBoard(SceneTicker& ticker, ScenePilot::Result& r) {
-    for (int k = 0; k < kBoardTicks && !boardDone(ScenePilot::run()); ++k, ++r.ticks) ticker.step(false);
+    for (int k = 0; k < kBoardTicks && !boardDone(ScenePilot::run()); ++k, ++r.ticks)
+        ticker.step(false);
     r.board = boardDone(ScenePilot::run());
     if (!r.board && r.failure.empty()) r.failure = "no result board";
 }
@@ -144,7 +149,8 @@ ScenePilot::Result ScenePilot::replay(const std::vector<uint8_t>& inputs) {
         ticker.step(held != 0);
         ++r.ticks;
     }
-    r.won = game->gameState == LevelGame::WON || (game->endBoard && game->endBoard->bTitle->Face() == 1);
+    r.won = game->gameState == LevelGame::WON ||
+            (game->endBoard && game->endBoard->bTitle->Face() == 1);
     r.lost = !r.won && game->gameState != LevelGame::RUNNING;
     awaitBoard(ticker, r);
     return r;
@@ -164,7 +170,8 @@ ScenePilot::Result ScenePilot::lose() {
     SceneTicker ticker;
     ticker.down = true;  // lift whatever finger the run thinks is down
     // Released, the bird sinks into the floor and sheds a feather a tick until it bursts.
-    for (int k = 0; k < 2000 && game->gameState == LevelGame::RUNNING; ++k, ++r.ticks) ticker.step(false);
+    for (int k = 0; k < 2000 && game->gameState == LevelGame::RUNNING; ++k, ++r.ticks)
+        ticker.step(false);
     r.lost = game->gameState != LevelGame::RUNNING && !game->ground->hero->visible();
     r.won = !r.lost && game->gameState == LevelGame::WON;
     if (!r.lost) r.failure = "the bird did not burst";

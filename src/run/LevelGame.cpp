@@ -40,8 +40,8 @@ void drop(std::shared_ptr<T>& o) {
     o.reset();
 }
 
-std::shared_ptr<BitmapSquare> frameSprite(const FrameTable& table, const char* name, double x, double y,
-                                     int step) {
+std::shared_ptr<BitmapSquare> frameSprite(const FrameTable& table, const char* name, double x,
+                                          double y, int step) {
     auto s = std::make_shared<BitmapSquare>(table, x, y);
     s->setName(name);
     s->setStep(step);
@@ -108,7 +108,8 @@ void LevelGame::onStart() {
         parsed_.remove();
         auto* done = dynamic_cast<MapMathEvents*>(&e);
         if (root && root->bgBitmap) {
-            static const char* backgrounds[] = {"IMA_LevelBg_01", "IMA_LevelBg_02", "IMA_LevelBg_03"};
+            static const char* backgrounds[] = {"IMA_LevelBg_01", "IMA_LevelBg_02",
+                                                "IMA_LevelBg_03"};
             root->bgBitmap->setPicture(
                 rt::Runtime::get().resources().picture(backgrounds[gameLevel]));
         }
@@ -186,12 +187,14 @@ void LevelGame::onStart() {
     input_.push_back(sprite->on(rt::events::TOUCH_BEGIN, [this](rt::Event&) { touch(true); }));
     input_.push_back(sprite->on(rt::events::TOUCH_END, [this](rt::Event&) { touch(false); }));
     // The pointer steers only with Ctrl held: a plain press is the touch it comes with.
-    input_.push_back(sprite->on<rt::PointerEvent>(rt::events::MOUSE_DOWN, [this](rt::PointerEvent& e) {
-        if (e.ctrlKey) touch(true);
-    }));
-    input_.push_back(sprite->on<rt::PointerEvent>(rt::events::MOUSE_UP, [this](rt::PointerEvent& e) {
-        if (e.ctrlKey) touch(false);
-    }));
+    input_.push_back(
+        sprite->on<rt::PointerEvent>(rt::events::MOUSE_DOWN, [this](rt::PointerEvent& e) {
+            if (e.ctrlKey) touch(true);
+        }));
+    input_.push_back(
+        sprite->on<rt::PointerEvent>(rt::events::MOUSE_UP, [this](rt::PointerEvent& e) {
+            if (e.ctrlKey) touch(false);
+        }));
 }
 
 void LevelGame::buildTutorial() {
@@ -207,8 +210,8 @@ void LevelGame::buildTutorial() {
     sprite->addChild(finger);
     fingerLabel = frameSprite(UI_map::HelpFingerLabelMap, "fingerLabel", 280, 200, 1);
     sprite->addChild(fingerLabel);
-    fingerDirect = frameSprite(UI_map::HelpFingerDirectMap, "fingerDirect", hero->x() - 50,
-                          hero->y() - 25, 1);
+    fingerDirect =
+        frameSprite(UI_map::HelpFingerDirectMap, "fingerDirect", hero->x() - 50, hero->y() - 25, 1);
     sprite->addChild(fingerDirect);
 }
 
@@ -241,8 +244,10 @@ void LevelGame::onUpdate() {
             break;
         case WON:
             hero->update();
-            if (hero->x() < 530) hero->setX(hero->x() + step);
-            else winEnd();
+            if (hero->x() < 530)
+                hero->setX(hero->x() + step);
+            else
+                winEnd();
             break;
         case LOST:
             lossEnd();
@@ -284,7 +289,8 @@ void LevelGame::tutorialTick() {
 
 void LevelGame::Skip() {
     removeTutorial();
-    rt::Tween::to(hero, 1.0, {rt::prop(hero, &rt::DisplayObject::y, &rt::DisplayObject::setY, 150.0)});
+    rt::Tween::to(hero, 1.0,
+                  {rt::prop(hero, &rt::DisplayObject::y, &rt::DisplayObject::setY, 150.0)});
     gameInited = true;
     if (skillBar) skillBar->setState(SkillBar::ACTIVE);
     if (pause_btn) pause_btn->setVisible(true);
@@ -333,7 +339,8 @@ void LevelGame::recordWin() {
         rec[ComInfo::SCORE] = std::max(rec[ComInfo::SCORE], LevelScore_);
     }
     // The next level opens only if it is locked: its stars and best score survive a replay.
-    if (size_t(gameLevel) + 1 < levels.size() && levels[size_t(gameLevel) + 1][ComInfo::STATE] == -1)
+    if (size_t(gameLevel) + 1 < levels.size() &&
+        levels[size_t(gameLevel) + 1][ComInfo::STATE] == -1)
         levels[size_t(gameLevel) + 1] = {0, 0, 0};
     saveLevels();
 }
@@ -354,9 +361,10 @@ void LevelGame::showEndBoard(int titleFace) {
     sprite->addChild(endBoard);
     std::weak_ptr<EndBoard> board = endBoard;
     // The board kills its own tweens when it leaves, so the count-up never outlives it.
-    rt::Tween::to(endBoard, 2.0,
-                  {rt::intProp(endBoard, &EndBoard::Score, &EndBoard::setScore, double(LevelScore_)),
-                   rt::intProp(endBoard, &EndBoard::Star, &EndBoard::setStar, double(LevelStar))})
+    rt::Tween::to(
+        endBoard, 2.0,
+        {rt::intProp(endBoard, &EndBoard::Score, &EndBoard::setScore, double(LevelScore_)),
+         rt::intProp(endBoard, &EndBoard::Star, &EndBoard::setStar, double(LevelStar))})
         .delay(2.0)
         .onComplete([board] {
             if (auto b = board.lock()) b->calculateEnd();
@@ -374,8 +382,9 @@ void LevelGame::addCoins(bool showCounter) {
     coins = before > INT_MAX - LevelStar ? INT_MAX : before + LevelStar;
     saveGoods();
     if (showCounter && totalCoin)
-        rt::Tween::to(totalCoin, 2.0,
-                      {rt::intProp(totalCoin, &ScoreLabel::Score, &ScoreLabel::setScore, double(coins))})
+        rt::Tween::to(
+            totalCoin, 2.0,
+            {rt::intProp(totalCoin, &ScoreLabel::Score, &ScoreLabel::setScore, double(coins))})
             .delay(2.0);
 }
 
@@ -400,8 +409,9 @@ void LevelGame::pauseGame() {
     if (pauseShadow) {
         pauseShadow->setAlpha(0);
         pauseShadow->setVisible(true);
-        rt::Tween::to(pauseShadow, 1.0,
-                      {rt::prop(pauseShadow, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 1.0)});
+        rt::Tween::to(
+            pauseShadow, 1.0,
+            {rt::prop(pauseShadow, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 1.0)});
     }
     if (pause_btn) pause_btn->setVisible(false);
     if (pauseBoard) pauseBoard->showOut();
@@ -417,12 +427,14 @@ void LevelGame::Continue() {
     if (pause_btn) {
         pause_btn->setAlpha(0);
         pause_btn->setVisible(true);
-        rt::Tween::to(pause_btn, 1.0,
-                      {rt::prop(pause_btn, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 1.0)});
+        rt::Tween::to(
+            pause_btn, 1.0,
+            {rt::prop(pause_btn, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 1.0)});
     }
     if (!pauseShadow) return;
-    rt::Tween::to(pauseShadow, 0.5,
-                  {rt::prop(pauseShadow, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 0.0)})
+    rt::Tween::to(
+        pauseShadow, 0.5,
+        {rt::prop(pauseShadow, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 0.0)})
         .onComplete([this] {
             pauseShadow->setVisible(false);
             if (isParent) isParent->worldPause = false;
@@ -447,8 +459,10 @@ void LevelGame::switchMusic() {
 }
 
 void LevelGame::Key_Back() {
-    if (pause_btn && pause_btn->visible()) pauseGame();
-    else if (pauseShadow && pauseShadow->visible()) goToScene(3);
+    if (pause_btn && pause_btn->visible())
+        pauseGame();
+    else if (pauseShadow && pauseShadow->visible())
+        goToScene(3);
 }
 
 void LevelGame::Key_Menu() {

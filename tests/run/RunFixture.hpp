@@ -7,6 +7,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ScenePilot.hpp"
@@ -45,7 +46,9 @@ class RunTest : public ::testing::Test {
         start(level);
         skip();
     }
-    void tap(const std::string& name) { ASSERT_TRUE(game.tapControl(name)) << name << " not on screen"; }
+    void tap(const std::string& name) {
+        ASSERT_TRUE(game.tapControl(name)) << name << " not on screen";
+    }
     // The scroller's two reports, as moveCamera sends them.
     void reportWin() {
         rt::Event e(Ground::WIN_GAME);
@@ -57,22 +60,14 @@ class RunTest : public ::testing::Test {
         run().ground->dispatch(e);
     }
     // What the store holds now (the lists in memory are left as they are).
-    Records savedLevels() {
+    Records savedLevels() { return saved().first; }
+    GoodsRecord savedGoods() { return saved().second; }
+    std::pair<Records, GoodsRecord> saved() {
         auto live = ComInfo::LevelState;
         auto goods = ComInfo::GoodsState;
         ComInfo::close();
         ComInfo::load(game.dataDir());
-        Records onDisk = ComInfo::LevelState;
-        ComInfo::LevelState = live;
-        ComInfo::GoodsState = goods;
-        return onDisk;
-    }
-    GoodsRecord savedGoods() {
-        auto live = ComInfo::LevelState;
-        auto goods = ComInfo::GoodsState;
-        ComInfo::close();
-        ComInfo::load(game.dataDir());
-        GoodsRecord onDisk = ComInfo::GoodsState;
+        std::pair<Records, GoodsRecord> onDisk{ComInfo::LevelState, ComInfo::GoodsState};
         ComInfo::LevelState = live;
         ComInfo::GoodsState = goods;
         return onDisk;

@@ -1,54 +1,30 @@
 // The level run played through the headless driver's own commands, as a player's script:
-// scoring across two runs, and a won level left during its fly-off that a relaunch remembers.
+// scoring across two runs, the run state's keys, a lost run to its board.
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "app/HeadlessDriver.hpp"
-#include "support/HeadlessRoot.hpp"
+#include "support/DriverScript.hpp"
 
 namespace {
 
 using nlohmann::json;
 
-struct Played {
-    int code = 0;
-    std::vector<json> states;
-    std::string err;
-};
-
-Played play(const std::string& script, const std::filesystem::path& data, const std::filesystem::path& docs) {
-    HeadlessOptions opt;
-    opt.dataDir = data;
-    opt.documentsDir = docs;
-    opt.assetsDir = PLUMEROC_TEST_ASSETS;
-    std::istringstream in(script);
-    std::ostringstream out, err;
-    Played p;
-    p.code = HeadlessDriver::run(opt, in, out, err);
-    std::istringstream lines(out.str());
-    for (std::string l; std::getline(lines, l);) p.states.push_back(json::parse(l));
-    p.err = err.str();
-    return p;
-}
-
-struct Scripts : ::testing::Test {
-    TempDir data{"plumeroc-data"}, docs{"plumeroc-docs"};
-    Played play(const std::string& script) { return ::play(script, data.path(), docs.path()); }
-};
+DriverRun play(const std::string& script) { return driveScript(script); }
 
 // The skip button's centre and a spot of open sky.
 constexpr const char* kSkip = "tap 375 140\n";
 
-TEST_F(Scripts, TheFirstPointAfterNineRunningTicksAndTheCounterCarriesOver) {
+TEST(Scripts, TheFirstPointAfterNineRunningTicksAndTheCounterCarriesOver) {
     auto p = play(std::string("level 0\nscene 4\nticks 5\nstate\n") + kSkip +
                   "ticks 8\nstate\nticks 1\nstate\nticks 10\nstate\n"
                   "ticks 4\nkey back\nticks 40\nkey back\nstate\n"  // 23 running ticks, then out
-                  "scene 4\n" + kSkip + "ticks 5\nstate\nticks 1\nstate\n");
+                  "scene 4\n" +
+                  kSkip + "ticks 5\nstate\nticks 1\nstate\n");
     ASSERT_EQ(p.code, 0) << p.err;
     ASSERT_EQ(p.states.size(), 7u);
     EXPECT_EQ(p.states[0]["run"]["counter"], "0000");
@@ -69,11 +45,39 @@ TEST_F(Scripts, TheFirstPointAfterNineRunningTicksAndTheCounterCarriesOver) {
     }
 }
 
-TEST_F(Scripts, ALostRunShowsItsBoardAndSavesItsBestScore) {
+std::set<std::string> keysOf(const json& o) {
+    std::set<std::string> k;
+    for (auto& [key, value] : o.items()) k.insert(key);
+    return k;
+}
+
+TEST(Scripts, TheRunStateHasItsKeysOnlyWhileTheRunIsCurrent) {
+    auto p = play(std::string("level 0\nscene 4\nticks 2\nstate\n") + kSkip +
+                  "ticks 80\nticks 140\nstate\nscene 1\nstate\n");
+    ASSERT_EQ(p.code, 0) << p.err;
+    const std::set<std::string> always = {"gameState", "gameInited", "fingerDown", "LevelScore",
+                                          "LevelStar", "step",       "counter",    "cameraX",
+                                          "crashMode", "removeBox",  "liveBursts", "tiles",
+                                          "hero",      "pauseBoard", "skillBar",   "tutorial"};
+    EXPECT_EQ(keysOf(p.states[0]["run"]), always) << "no board, no coin counter while playing";
+    auto ended = always;
+    ended.insert({"endBoard", "coinCounter"});
+    EXPECT_EQ(keysOf(p.states[1]["run"]), ended);
+    EXPECT_EQ(keysOf(p.states[1]["run"]["endBoard"]),
+              (std::set<std::string>{"Score", "Star", "title", "controls"}));
+    EXPECT_EQ(keysOf(p.states[1]["run"]["hero"]),
+              (std::set<std::string>{"x", "y", "rotation", "visible", "heroFall"}));
+    EXPECT_EQ(keysOf(p.states[1]["run"]["pauseBoard"]),
+              (std::set<std::string>{"x", "visible", "boardOn"}));
+    EXPECT_EQ(keysOf(p.states[1]["run"]["skillBar"]), (std::set<std::string>{"State", "counts"}));
+    EXPECT_TRUE(p.states[2]["run"].is_null());
+    EXPECT_EQ(keysOf(p.states[2]["save"]), (std::set<std::string>{"levelState", "goodsState"}));
+}
+
+TEST(Scripts, ALostRunShowsItsBoardAndSavesItsBestScore) {
     // Released, the bird sinks into the floor, sheds a feather a tick and bursts.
     auto p = play(std::string("level 1\nscene 4\nticks 1\n") + kSkip +
-                  "ticks 80\nstate\nticks 140\nstate\nscreenshot " + (data.path() / "lost.png").string() +
-                  "\n");
+                  "ticks 80\nstate\nticks 140\nstate\n");
     ASSERT_EQ(p.code, 0) << p.err;
     auto& lost = p.states[0]["run"];
     EXPECT_EQ(lost["gameState"], 9999);

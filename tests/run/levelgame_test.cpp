@@ -87,12 +87,14 @@ TEST_F(RunTest, EachLevelShowsItsBackgroundAndPlaysItsMusic) {
         EXPECT_NE(std::find(started.begin(), started.end(), music), started.end()) << music;
         ASSERT_EQ(game.sound().musicList().size(), 1u);
         EXPECT_EQ(game.sound().musicList()[0]->name(), music);
-        auto expected = game.runtime().resources().picture(level == 0 ? "IMA_LevelBg_01" : "IMA_LevelBg_03");
+        auto expected =
+            game.runtime().resources().picture(level == 0 ? "IMA_LevelBg_01" : "IMA_LevelBg_03");
         auto shown = game.root().bgBitmap->picture();
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->width(), expected->width());
         for (int x : {10, 240, 470})
-            for (int y : {10, 160, 310}) EXPECT_EQ(shown->getPixel32(x, y), expected->getPixel32(x, y));
+            for (int y : {10, 160, 310})
+                EXPECT_EQ(shown->getPixel32(x, y), expected->getPixel32(x, y));
         game.scene(3);
         EXPECT_TRUE(shown->disposed()) << "the run frees the background it showed";
     }
@@ -143,8 +145,10 @@ TEST_P(RunEnds, SaveTheRecordsInOrder) {
     ComInfo::GoodsState.coins = c.coinsBefore;
     startPlaying(c.level);
     run().setLevelScore(c.score);
-    if (c.won) reportWin();
-    else reportLoss();
+    if (c.won)
+        reportWin();
+    else
+        reportLoss();
     game.ticks(c.won ? kFlyOffTicks : 2);
     ASSERT_TRUE(run().endBoard);
     EXPECT_EQ(run().endBoard->bTitle->Face(), c.won ? 1 : 0);
@@ -156,22 +160,48 @@ TEST_P(RunEnds, SaveTheRecordsInOrder) {
     EXPECT_EQ(game.findControl("pause_btn"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RunEnds,
-    ::testing::Values(
-        EndCase{"WinOpensALockedNextLevelAndKeepsBetterRecords", 0, true, 450,
-                {{1, 3, 900}, {-1, 0, 0}, {-1, 0, 0}}, {{1, 3, 900}, {0, 0, 0}, {-1, 0, 0}}, 5, 6},
-        EndCase{"WinLeavesAnOpenedNextLevelAlone", 0, true, 450,
-                {{0, 0, 0}, {1, 2, 900}, {-1, 0, 0}}, {{1, 1, 450}, {1, 2, 900}, {-1, 0, 0}}, 0, 1},
-        EndCase{"WinOfTheLastLevelOpensNothing", 2, true, 1300,
-                {{1, 3, 1500}, {1, 2, 900}, {0, 0, 0}}, {{1, 3, 1500}, {1, 2, 900}, {1, 3, 1300}}, 2,
-                5},
-        EndCase{"LossKeepsTheFlagAndStarsAndRaisesTheBest", 0, false, 900,
-                {{1, 3, 500}, {-1, 0, 0}, {-1, 0, 0}}, {{1, 3, 900}, {-1, 0, 0}, {-1, 0, 0}}, 0, 2},
-        EndCase{"LossBelowTheBestChangesNoRecord", 1, false, 100,
-                {{1, 1, 500}, {0, 0, 300}, {-1, 0, 0}}, {{1, 1, 500}, {0, 0, 300}, {-1, 0, 0}}, 4,
-                4}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, RunEnds,
+                         ::testing::Values(EndCase{"WinOpensALockedNextLevelAndKeepsBetterRecords",
+                                                   0,
+                                                   true,
+                                                   450,
+                                                   {{1, 3, 900}, {-1, 0, 0}, {-1, 0, 0}},
+                                                   {{1, 3, 900}, {0, 0, 0}, {-1, 0, 0}},
+                                                   5,
+                                                   6},
+                                           EndCase{"WinLeavesAnOpenedNextLevelAlone",
+                                                   0,
+                                                   true,
+                                                   450,
+                                                   {{0, 0, 0}, {1, 2, 900}, {-1, 0, 0}},
+                                                   {{1, 1, 450}, {1, 2, 900}, {-1, 0, 0}},
+                                                   0,
+                                                   1},
+                                           EndCase{"WinOfTheLastLevelOpensNothing",
+                                                   2,
+                                                   true,
+                                                   1300,
+                                                   {{1, 3, 1500}, {1, 2, 900}, {0, 0, 0}},
+                                                   {{1, 3, 1500}, {1, 2, 900}, {1, 3, 1300}},
+                                                   2,
+                                                   5},
+                                           EndCase{"LossKeepsTheFlagAndStarsAndRaisesTheBest",
+                                                   0,
+                                                   false,
+                                                   900,
+                                                   {{1, 3, 500}, {-1, 0, 0}, {-1, 0, 0}},
+                                                   {{1, 3, 900}, {-1, 0, 0}, {-1, 0, 0}},
+                                                   0,
+                                                   2},
+                                           EndCase{"LossBelowTheBestChangesNoRecord",
+                                                   1,
+                                                   false,
+                                                   100,
+                                                   {{1, 1, 500}, {0, 0, 300}, {-1, 0, 0}},
+                                                   {{1, 1, 500}, {0, 0, 300}, {-1, 0, 0}},
+                                                   4,
+                                                   4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunTest, CoinsCountUpWithTheBoardAndAreSavedAtOnce) {
     ComInfo::GoodsState.coins = 10;
@@ -300,9 +330,12 @@ TEST_P(LeaveWonRun, SavesTheWinWithoutTheBoard) {
         tap("pause_btn");
     }
     game.advance(1050);
-    if (how == "again") tap("btn_again");
-    else if (how == "menu") tap("btn_menu");
-    else game.key(rt::keys::BACK);
+    if (how == "again")
+        tap("btn_again");
+    else if (how == "menu")
+        tap("btn_menu");
+    else
+        game.key(rt::keys::BACK);
     EXPECT_EQ(game.sceneNumber(), c.scene);
     const Records expected = {{1, 2, 850}, {0, 0, 0}, {-1, 0, 0}};
     EXPECT_EQ(ComInfo::LevelState, expected);
@@ -313,7 +346,8 @@ TEST_P(LeaveWonRun, SavesTheWinWithoutTheBoard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, LeaveWonRun,
-                         ::testing::Values(LeaveCase{"Again", "again", 3}, LeaveCase{"Menu", "menu", 1},
+                         ::testing::Values(LeaveCase{"Again", "again", 3},
+                                           LeaveCase{"Menu", "menu", 1},
                                            LeaveCase{"Back", "back", 3},
                                            LeaveCase{"FocusLossThenBack", "focus", 3}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -350,8 +384,10 @@ TEST_F(RunTest, EveryControlLeadsWhereItShould) {
             tap("pause_btn");
             game.advance(1050);
         }
-        if (c.control) tap(c.control);
-        else game.key(rt::keys::BACK);
+        if (c.control)
+            tap(c.control);
+        else
+            game.key(rt::keys::BACK);
         EXPECT_EQ(game.sceneNumber(), c.scene);
         EXPECT_EQ(game.root().worldPause, c.worldPause);
         if (c.scene == 3) {
@@ -572,7 +608,8 @@ TEST_F(RunTest, AFailedSaveLetsTheRunEndAndIsSaidOnce) {
     EXPECT_EQ(ComInfo::LevelState[0][ComInfo::STATE], 1);
     EXPECT_EQ(ComInfo::GoodsState.coins, 2);
     size_t lines = 0;
-    for (size_t at = err.find("LevelGame"); at != std::string::npos; at = err.find("LevelGame", at + 1))
+    for (size_t at = err.find("LevelGame"); at != std::string::npos;
+         at = err.find("LevelGame", at + 1))
         ++lines;
     EXPECT_EQ(lines, 1u) << err;
 }
