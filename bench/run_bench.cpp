@@ -59,7 +59,10 @@ const std::vector<uint8_t>& inputsOf(int level) {
 void topUp(LevelGame& run, int live) {
     while (Booms::liveCount() < live)
         Booms::creatBoom(Plumeroc::_root->m_world, run.boomsLayer, Booms::getFeature(),
-                         b2Vec2(8, 3), 0, 6.283, 5 * Booms::random());
+                         {.at = b2Vec2(8, 3),
+                          .lowerAngle = 0,
+                          .upperAngle = 6.283,
+                          .force = 5 * rt::Runtime::get().random()});
 }
 
 // One running tick of the scene on level 1: the finger's input, 30 ms of the clock with its

@@ -33,6 +33,7 @@ void registerStateProviders() {
     static bool done = false;
     if (done) return;
     done = true;
+    // Each part is one addProvider(key, function) line here, its function in its own file.
     HeadlessState::addProvider("save", RunState::savePart);
     HeadlessState::addProvider("run", RunState::runPart);
     HeadlessState::addProvider("update", updateState);
@@ -106,6 +107,7 @@ nlohmann::json HeadlessState::build() {
     auto& rtm = rt::Runtime::get();
     nlohmann::json s;
     s["t"] = rtm.loop().now();
+    s["seed"] = rtm.seed();
     auto* control = GameSceneControl::_root;
     s["scene"] = control ? control->currentSceneNumber() : GameSceneControl::kNoScene;
     s["exited"] = rtm.exited();
