@@ -388,16 +388,10 @@ void LevelGame::addCoins(bool showCounter) {
             .delay(2.0);
 }
 
-void LevelGame::saveLevels() { reportSave(ComInfo::updateCookie()); }
-void LevelGame::saveGoods() { reportSave(ComInfo::updateGoodsCookie()); }
-
-void LevelGame::reportSave(bool saved) {
-    // A save that does not reach the disk (a store in memory only) must not stop the run; the
-    // player hears of it once.
-    if (saved || saveFailureTold_) return;
-    saveFailureTold_ = true;
-    std::cerr << "LevelGame: progress could not be saved; it lasts until the game closes\n";
-}
+// A save that does not reach the disk (a store in memory only) must not stop the run; the game
+// says so once.
+void LevelGame::saveLevels() { ComInfo::sayIfUnsaved(ComInfo::updateCookie(), "LevelGame"); }
+void LevelGame::saveGoods() { ComInfo::sayIfUnsaved(ComInfo::updateGoodsCookie(), "LevelGame"); }
 
 void LevelGame::pauseGame() {
     // An earlier continue's fades must not end this pause: the shadow's would resume the run

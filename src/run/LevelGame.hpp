@@ -109,13 +109,11 @@ class LevelGame : public GameScene, public GroundOwner, public SkillBarOwner {
     void touch(bool down);
     void saveLevels();
     void saveGoods();
-    void reportSave(bool saved);
 
     int LevelScore_ = 0;
     // Running ticks, never reset: a run's first point comes after 1 to 10 running ticks.
     int _distanceScore = 0;
     std::optional<int> pausedState_;
-    bool saveFailureTold_ = false;
     std::optional<RadioBox> pauseGroup_, skipGroup_;
     rt::Connection parsed_, won_, lost_;
     std::vector<rt::Connection> input_;

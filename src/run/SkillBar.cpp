@@ -1,7 +1,6 @@
 #include "run/SkillBar.hpp"
 
 #include <algorithm>
-#include <iostream>
 #include <string>
 
 #include "art/UI_map.hpp"
@@ -12,13 +11,8 @@
 #include "shop/PurchaseShop.hpp"
 
 namespace {
-// A store that keeps nothing (memory only) must not stop play; the player hears of it once.
-void saveCounts() {
-    static bool told = false;
-    if (ComInfo::updateGoodsCookie() || told) return;
-    told = true;
-    std::cerr << "SkillBar: the item counts could not be saved; they last for this run only\n";
-}
+// A store that keeps nothing (memory only) must not stop play; the game says so once.
+void saveCounts() { ComInfo::sayIfUnsaved(ComInfo::updateGoodsCookie(), "SkillBar"); }
 
 PurchaseShop* shop() { return Plumeroc::_root ? Plumeroc::_root->purchaseShop.get() : nullptr; }
 }  // namespace

@@ -24,6 +24,7 @@ const std::string ComInfo::currentVersion = "1.0.1";
 std::vector<std::array<int, 3>> ComInfo::LevelState = ComInfo::defaultLevelState();
 GoodsRecord ComInfo::GoodsState = ComInfo::defaultGoodsState();
 std::unique_ptr<DataCookie> ComInfo::cookie_;
+bool ComInfo::unsavedSaid_ = false;
 
 namespace {
 
@@ -155,12 +156,16 @@ void ComInfo::load(const std::filesystem::path& dataDir) {
 void ComInfo::close() { cookie_.reset(); }
 
 DataCookie& ComInfo::cookie() {
-    if (!cookie_) cookie_ = std::make_unique<DataCookie>(StoreName);
+    if (!cookie_) {
+        cookie_ = std::make_unique<DataCookie>(StoreName);
+        unsavedSaid_ = false;
+    }
     return *cookie_;
 }
 
 void ComInfo::loadFrom(std::unique_ptr<DataCookie> c) {
     cookie_ = std::move(c);
+    unsavedSaid_ = false;  // a new game (or a store opened again) says it again
     auto& data = cookie_->getData();
     // The two keys are independent: a broken or missing one never costs the other its value.
     auto levels = data.find(LevelStateKey);
@@ -205,4 +210,11 @@ bool ComInfo::updateGoodsCookie() {
     DataCookie& c = cookie();
     c.getData()[GoodsStateKey] = toText(GoodsState);
     return c.flush() && c.persistent();
+}
+
+bool ComInfo::sayIfUnsaved(bool saved, const char* who) {
+    if (saved || unsavedSaid_) return saved;
+    unsavedSaid_ = true;
+    std::cerr << who << ": progress could not be saved; it lasts until the game closes\n";
+    return saved;
 }

@@ -54,6 +54,10 @@ class ComInfo {
     // disk, also when the store is in memory only (the in-memory list keeps its new value).
     static bool updateCookie();
     static bool updateGoodsCookie();
+    // Says on stderr that a save of `who` did not reach the disk, once for each opening of the
+    // store (so once a game, whichever part saved first): the game goes on with its progress in
+    // memory. Returns `saved`.
+    static bool sayIfUnsaved(bool saved, const char* who);
 
     // The defaults: level 0 open, the others locked, no stars, no score; 0 coins, one of each
     // item.
@@ -80,4 +84,5 @@ class ComInfo {
   private:
     static void loadFrom(std::unique_ptr<DataCookie> cookie);
     static std::unique_ptr<DataCookie> cookie_;
+    static bool unsavedSaid_;
 };

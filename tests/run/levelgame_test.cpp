@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <utility>
+
 #include "bird/Booms.hpp"
 #include "bird/SkillBox.hpp"
 #include "run/RunFixture.hpp"
@@ -585,7 +590,9 @@ TEST_F(RunTest, AnEndedRunLeavesNothingBehind) {
     EXPECT_EQ(run().gameState == LevelGame::RUNNING ? run().ground->crashMode : 1, 1);
 }
 
-TEST_F(RunTest, AFailedSaveLetsTheRunEndAndIsSaidOnce) {
+// Whichever part saves first (the skill bar's items at a run's start, the run's end) says it, once
+// for the game; a relaunch, a new game, says it again.
+TEST_F(RunTest, AFailedSaveLetsTheRunEndAndIsSaidOnceAGame) {
     auto file = ComInfo::cookie().file();
     ComInfo::close();
     std::filesystem::remove(file);
@@ -595,23 +602,33 @@ TEST_F(RunTest, AFailedSaveLetsTheRunEndAndIsSaidOnce) {
     ASSERT_FALSE(ComInfo::cookie().persistent());
     testing::internal::GetCapturedStderr();
 
-    testing::internal::CaptureStderr();
-    for (int i = 0; i < 2; ++i) {
-        startPlaying();
-        run().setLevelScore(400);
-        reportWin();
-        game.ticks(kFlyOffTicks + kCountUpTicks);
-        ASSERT_TRUE(run().endBoard);
-        EXPECT_TRUE(run().endBoard->controlsShown());
-    }
-    const std::string err = testing::internal::GetCapturedStderr();
+    auto winTwice = [this] {
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 2; ++i) {
+            startPlaying();
+            run().setLevelScore(400);
+            reportWin();
+            game.ticks(kFlyOffTicks + kCountUpTicks);
+            EXPECT_TRUE(run().endBoard && run().endBoard->controlsShown());
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        size_t lines = 0;
+        for (size_t at = err.find("could not be saved"); at != std::string::npos;
+             at = err.find("could not be saved", at + 1))
+            ++lines;
+        return std::make_pair(lines, err);
+    };
+    auto [lines, err] = winTwice();
+    EXPECT_EQ(lines, 1u) << err;
     EXPECT_EQ(ComInfo::LevelState[0][ComInfo::STATE], 1);
     EXPECT_EQ(ComInfo::GoodsState.coins, 2);
-    size_t lines = 0;
-    for (size_t at = err.find("LevelGame"); at != std::string::npos;
-         at = err.find("LevelGame", at + 1))
-        ++lines;
-    EXPECT_EQ(lines, 1u) << err;
+
+    testing::internal::CaptureStderr();
+    game.rebuild();
+    ASSERT_FALSE(ComInfo::cookie().persistent());
+    testing::internal::GetCapturedStderr();
+    std::tie(lines, err) = winTwice();
+    EXPECT_EQ(lines, 1u) << "the relaunched game says it too\n" << err;
 }
 
 TEST_F(RunTest, ABalanceBelowZeroIsNeverShownOrStored) {
