@@ -10,6 +10,7 @@
 #include "run/BoardParts.hpp"
 #include "runtime/Picture.hpp"
 #include "runtime/Runtime.hpp"
+#include "runtime/Stage.hpp"
 #include "runtime/Tween.hpp"
 #include "save/ComInfo.hpp"
 #include "shell/GameSceneControl.hpp"
@@ -184,17 +185,19 @@ void LevelGame::onStart() {
 
     // 8, 9.
     buildTutorial();
+    // Presses count on the play area only (never on the skill bar); a finger lifts wherever it
+    // has slid to (over the skill bar, over the shop), so lifts are heard on the whole stage.
+    auto& stage = *rt::Runtime::get().stage();
     input_.push_back(sprite->on(rt::events::TOUCH_BEGIN, [this](rt::Event&) { touch(true); }));
-    input_.push_back(sprite->on(rt::events::TOUCH_END, [this](rt::Event&) { touch(false); }));
+    input_.push_back(stage.on(rt::events::TOUCH_END, [this](rt::Event&) { touch(false); }));
     // The pointer steers only with Ctrl held: a plain press is the touch it comes with.
     input_.push_back(
         sprite->on<rt::PointerEvent>(rt::events::MOUSE_DOWN, [this](rt::PointerEvent& e) {
             if (e.ctrlKey) touch(true);
         }));
-    input_.push_back(
-        sprite->on<rt::PointerEvent>(rt::events::MOUSE_UP, [this](rt::PointerEvent& e) {
-            if (e.ctrlKey) touch(false);
-        }));
+    input_.push_back(stage.on<rt::PointerEvent>(rt::events::MOUSE_UP, [this](rt::PointerEvent& e) {
+        if (e.ctrlKey) touch(false);
+    }));
 }
 
 void LevelGame::buildTutorial() {

@@ -484,6 +484,33 @@ TEST_F(RunTest, TouchesSteerAndAnyLiftedFingerLetsTheBirdFall) {
     EXPECT_FALSE(run().fingerDown);
 }
 
+// A finger that slides off the play area lifts where it is: over a skill bar item, over the
+// paused run's shop. The bird must fall all the same, and the item is not spent.
+TEST_F(RunTest, AFingerLiftedOverTheSkillBarLetsTheBirdFall) {
+    ComInfo::GoodsState.items = {2, 2, 2};
+    startPlaying();
+    const rt::Rect item = run().skillBar->items()[0]->getBounds(nullptr);
+    struct Case {
+        const char* what;
+        bool ctrlPointer;  // the desktop's Ctrl press and release, else a touch
+    } cases[] = {{"touch", false}, {"ctrl pointer", true}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.ctrlPointer)
+            game.press(200, 150, true);
+        else
+            game.touchBegin(200, 150);
+        ASSERT_TRUE(run().fingerDown);
+        if (c.ctrlPointer)
+            game.release(item.x + item.width / 2, item.y + item.height / 2, true);
+        else
+            game.touchEnd(item.x + item.width / 2, item.y + item.height / 2);
+        EXPECT_FALSE(run().fingerDown);
+        EXPECT_TRUE(run().hero->heroFall);
+    }
+    EXPECT_EQ(run().skillBar->counts(), (std::vector<int>{2, 2, 2}));
+}
+
 TEST_F(RunTest, TheFirstPointComesAfterNineRunningTicksAndTheCounterCarriesOver) {
     startPlaying();
     game.ticks(8);
