@@ -584,6 +584,8 @@ TEST_F(RunTest, AnEndedRunLeavesNothingBehind) {
     const int tweensBefore = rt::Tween::count();
     PurchaseShop& shop = *game.root().purchaseShop;
     const bool shopListened = shop.hasListener(PurchaseShop::END_PURCHASE_SHOP);
+    const bool stageListened = game.stage().hasListener(rt::events::TOUCH_END) ||
+                               game.stage().hasListener(rt::events::MOUSE_UP);
     startPlaying();
     game.ticks(40);
     tap("skillItem0");  // crash, 10 s
@@ -604,6 +606,10 @@ TEST_F(RunTest, AnEndedRunLeavesNothingBehind) {
     EXPECT_EQ(SkillBox::ground, nullptr);
     EXPECT_FALSE(SkillBox::timerRemoveBox.pending());
     EXPECT_EQ(shop.hasListener(PurchaseShop::END_PURCHASE_SHOP), shopListened);
+    EXPECT_EQ(game.stage().hasListener(rt::events::TOUCH_END) ||
+                  game.stage().hasListener(rt::events::MOUSE_UP),
+              stageListened)
+        << "the run hears lifts on the stage only while it runs";
     // Bursts outlive their run only for their own lifetime.
     game.advance(7100);
     EXPECT_EQ(Booms::liveCount(), 0);
