@@ -49,19 +49,22 @@ void Resources::reportMissing(const std::string& name) {
                      dir_.string().c_str());
 }
 
+std::shared_ptr<Picture> Resources::decode(const std::string& name) {
+    if (auto it = cache_.find(name); it != cache_.end()) return copyOf(*it->second);
+    std::shared_ptr<Picture> pic;
+    std::error_code ec;
+    fs::path file = dir_ / (name + ".png");
+    if (safeName(name) && fs::is_regular_file(file, ec)) pic = loadPng(file.string());
+    if (!pic) {
+        reportMissing(name);
+        pic = standIn();
+    }
+    return pic;
+}
+
 std::shared_ptr<Picture> Resources::picture(const std::string& name) {
     auto it = cache_.find(name);
-    if (it == cache_.end()) {
-        std::shared_ptr<Picture> pic;
-        std::error_code ec;
-        fs::path file = dir_ / (name + ".png");
-        if (safeName(name) && fs::is_regular_file(file, ec)) pic = loadPng(file.string());
-        if (!pic) {
-            reportMissing(name);
-            pic = standIn();
-        }
-        it = cache_.emplace(name, std::move(pic)).first;
-    }
+    if (it == cache_.end()) it = cache_.emplace(name, decode(name)).first;
     return copyOf(*it->second);
 }
 
@@ -97,7 +100,7 @@ std::shared_ptr<Clip> Resources::clip(const std::string& name) {
             reportMissing(name);
         return std::make_shared<Clip>(std::vector<std::shared_ptr<Picture>>{standIn()}, 24);
     }
-    auto strip = picture(name);
+    auto strip = decode(name);
     int fw = strip->width() / frames;
     if (fw <= 0) {
         reportMissing(name);

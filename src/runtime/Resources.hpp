@@ -22,6 +22,9 @@ public:
     // A new picture holding the art resource NAME (NAME.png). Each call returns a fresh copy, so
     // the caller may dispose it freely.
     std::shared_ptr<Picture> picture(const std::string& name);
+    // The same, decoded afresh and not kept: for art used once (a sheet sliced into cells, a
+    // clip's strip), which would otherwise stay in memory twice for the whole run.
+    std::shared_ptr<Picture> decode(const std::string& name);
     bool hasPicture(const std::string& name) const;
     // A clip from NAME.png (a horizontal frame strip) and NAME.clip ("frames N\nfps F\n").
     std::shared_ptr<Clip> clip(const std::string& name);

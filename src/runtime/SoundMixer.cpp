@@ -12,6 +12,8 @@
 #include <unistd.h>
 #endif
 #include <map>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "runtime/EventLoop.hpp"
@@ -167,7 +169,7 @@ class MixerBackend : public SoundBackend {
 // machine without one that is a screenful of noise ahead of our one clear line. Hold stderr
 // closed while probing; our own message comes after.
 class QuietStderr {
-public:
+  public:
     QuietStderr() {
 #if defined(__linux__) && !defined(__ANDROID__)
         std::fflush(stderr);
@@ -189,14 +191,22 @@ public:
     QuietStderr(const QuietStderr&) = delete;
     QuietStderr& operator=(const QuietStderr&) = delete;
 
-private:
+  private:
     int saved_ = -1;
 };
 
 }  // namespace
 
-std::unique_ptr<SoundBackend> makeDeviceSoundBackend(EventLoop& loop,
-                                                     const std::string& assetsDir) {
+namespace {
+
+// What an opened device plays at.
+struct DeviceSpec {
+    int freq = 44100;
+    int bytesPerFrame = 4;
+};
+
+// Opens SDL audio and the mixer; nullopt (after one line on stderr) when no device opens.
+std::optional<DeviceSpec> openDevice() {
     int initFailed, openFailed = 0;
     {
         QuietStderr quiet;
@@ -208,20 +218,72 @@ std::unique_ptr<SoundBackend> makeDeviceSoundBackend(EventLoop& loop,
     }
     if (initFailed != 0) {
         std::fprintf(stderr, "sound: no audio device (%s); playing silently\n", SDL_GetError());
-        return makeRecordingSoundBackend(loop, assetsDir);
+        return std::nullopt;
     }
     if (openFailed != 0) {
         std::fprintf(stderr, "sound: no audio device (%s); playing silently\n", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return makeRecordingSoundBackend(loop, assetsDir);
+        return std::nullopt;
     }
     int freq = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&freq, &format, &channels);
-    int bytesPerFrame = std::max(1, int(SDL_AUDIO_BITSIZE(format) / 8) * channels);
     Mix_AllocateChannels(kChannels);
-    return std::make_unique<MixerBackend>(loop, assetsDir, freq > 0 ? freq : 44100, bytesPerFrame);
+    return DeviceSpec{freq > 0 ? freq : 44100,
+                      std::max(1, int(SDL_AUDIO_BITSIZE(format) / 8) * channels)};
+}
+
+std::unique_ptr<SoundBackend> backendFor(const std::optional<DeviceSpec>& spec, EventLoop& loop,
+                                         const std::string& assetsDir) {
+    if (!spec) return makeRecordingSoundBackend(loop, assetsDir);
+    return std::make_unique<MixerBackend>(loop, assetsDir, spec->freq, spec->bytesPerFrame);
+}
+
+// The device opened on a thread of its own. Opening takes time that must not come before the
+// first frame: on a machine without a sound card SDL spends a tenth of a second shutting its
+// audio down again. The game's first sound comes seconds later; anything that asks for the
+// backend sooner waits for the opening to end. Only the opening runs on the thread; every
+// sound is made and played on the loop's thread, as before.
+class DeferredDeviceBackend : public SoundBackend {
+  public:
+    DeferredDeviceBackend(EventLoop& loop, std::string assetsDir)
+        : loop_(loop), assetsDir_(std::move(assetsDir)) {
+        opener_ = std::thread([this] { spec_ = openDevice(); });
+    }
+    ~DeferredDeviceBackend() override {
+        backend();  // an opened mixer is closed by its backend, here, on this thread
+        inner_.reset();
+    }
+    std::shared_ptr<Sound> load(const std::string& name) override { return backend().load(name); }
+    const std::vector<PlaybackRecord>* log() const override { return backend().log(); }
+    bool silent() const override { return backend().silent(); }
+
+  private:
+    SoundBackend& backend() const {
+        if (opener_.joinable()) {
+            opener_.join();
+            inner_ = backendFor(spec_, loop_, assetsDir_);
+        }
+        return *inner_;
+    }
+    EventLoop& loop_;
+    std::string assetsDir_;
+    std::optional<DeviceSpec> spec_;  // written by the opener, read after joining it
+    mutable std::thread opener_;
+    mutable std::unique_ptr<SoundBackend> inner_;
+};
+
+}  // namespace
+
+std::unique_ptr<SoundBackend> makeDeviceSoundBackend(EventLoop& loop,
+                                                     const std::string& assetsDir) {
+    return backendFor(openDevice(), loop, assetsDir);
+}
+
+std::unique_ptr<SoundBackend> makeDeferredDeviceSoundBackend(EventLoop& loop,
+                                                             const std::string& assetsDir) {
+    return std::make_unique<DeferredDeviceBackend>(loop, assetsDir);
 }
 
 }  // namespace rt
