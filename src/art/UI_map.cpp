@@ -130,6 +130,7 @@ const std::vector<UI_map::SheetSpec>& UI_map::specs(Group g) {
 // (and the sheet decoded) when a cell is first drawn or read, so start-up decodes none of this.
 void UI_map::slice(const SheetSpec& s) {
     const rt::PicturePtr sheet = *s.sheet;
+    s.table->clear();  // slicing again replaces the cells, never appends
     for (int c = 0; c < s.cols; ++c) {
         FrameColumn column;
         column.reserve(s.rows);
@@ -167,6 +168,8 @@ void UI_map::init() {
 }
 
 void UI_map::initPMap() {
+    // The skill bar may need the shop's digits before the shop first shows: cut them once.
+    if (!P_Numbers01Map.empty()) return;
     loadSheets();
     for (const auto& s : specs(GroupPMap)) slice(s);
 }
@@ -183,7 +186,7 @@ void UI_map::deleteUpdaterMap() {
             if (cell) cell->dispose();
 }
 
-void UI_map::resetForTests() {
+void UI_map::unload() {
     for (Group g : {GroupInit, GroupPMap, GroupUpdater})
         for (const auto& s : specs(g)) {
             s.table->clear();

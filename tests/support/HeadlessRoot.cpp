@@ -1,7 +1,5 @@
 #include "support/HeadlessRoot.hpp"
 
-#include "art/UI_map.hpp"
-
 #include <stdlib.h>
 
 #include <stdexcept>
@@ -42,8 +40,6 @@ HeadlessRoot::HeadlessRoot(const HeadlessRootOptions& opt)
     : data_("plumeroc-data"), docs_("plumeroc-docs"), opt_(opt) {
     runtime_ = std::make_unique<rt::Runtime>(testRuntimeConfig(data_.path(), docs_.path()));
     if (opt_.beforeGame) opt_.beforeGame(data_.path());
-    // Each root starts from the empty frame tables a fresh process has (slicing appends).
-    UI_map::resetForTests();
     game_ = std::make_unique<GameHost>(GameHostOptions{opt_.debugOverlay});
 }
 
@@ -54,7 +50,6 @@ HeadlessRoot::~HeadlessRoot() {
 
 void HeadlessRoot::rebuild() {
     game_.reset();
-    UI_map::resetForTests();
     game_ = std::make_unique<GameHost>(GameHostOptions{opt_.debugOverlay});
 }
 
