@@ -1,5 +1,7 @@
 #include "app/HeadlessState.hpp"
 
+#include "app/MenuState.hpp"
+
 #include <map>
 
 #include "runtime/Runtime.hpp"
@@ -32,6 +34,7 @@ void registerStateProviders() {
     done = true;
     // HeadlessState::addProvider("save", saveState);
     HeadlessState::addProvider("update", updateState);
+    MenuState::registerProviders();
     HeadlessState::addProvider("shop", shopState);
 }
 

@@ -33,6 +33,7 @@ rt::RuntimeConfig testRuntimeConfig(const std::filesystem::path& data,
     cfg.dataDir = data;
     cfg.documentsDir = docs;
     cfg.recordingSound = true;
+    cfg.recordUrls = true;
     return cfg;
 }
 
