@@ -2,11 +2,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
+#include <optional>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "runtime/Renderer.hpp"
 
@@ -38,6 +42,34 @@ std::shared_ptr<Picture> copyOf(const Picture& src) {
     auto pic = Picture::create(src.width(), src.height(), src.transparent());
     pic->copyPixels(src, src.rect(), Point{0, 0});
     return pic;
+}
+// Frame i is the strip's rectangle at (i * w, 0); art it could not read leaves frames empty.
+std::vector<std::shared_ptr<Picture>> cutFrames(const std::shared_ptr<Picture>& strip, int frames,
+                                                int w, int h) {
+    std::vector<std::shared_ptr<Picture>> pics;
+    pics.reserve(frames);
+    for (int i = 0; i < frames; ++i) {
+        auto f = Picture::create(w, h, true);
+        if (strip) f->copyPixels(*strip, Rect{double(i * w), 0, double(w), double(h)}, Point{0, 0});
+        pics.push_back(std::move(f));
+    }
+    return pics;
+}
+
+// Width and height from a PNG's header, without decoding it.
+std::optional<std::pair<int, int>> pngSize(const fs::path& file) {
+    unsigned char h[24];
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return std::nullopt;
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!std::equal(sig, sig + 8, h) || !std::equal(h + 12, h + 16, "IHDR")) return std::nullopt;
+    auto be = [&](int at) {
+        return int((unsigned(h[at]) << 24) | (unsigned(h[at + 1]) << 16) |
+                   (unsigned(h[at + 2]) << 8) | h[at + 3]);
+    };
+    int w = be(16), ht = be(20);
+    if (w <= 0 || ht <= 0) return std::nullopt;
+    return std::pair{w, ht};
 }
 }  // namespace
 
@@ -100,21 +132,25 @@ std::shared_ptr<Clip> Resources::clip(const std::string& name) {
             reportMissing(name);
         return std::make_shared<Clip>(std::vector<std::shared_ptr<Picture>>{standIn()}, 24);
     }
+    if (decodeAhead_ && !cache_.count(name)) {
+        // The frames' size comes from the file's header; the pixels follow from the decoder.
+        fs::path file = dir_ / (name + ".png");
+        if (auto size = pngSize(file); size && size->first / frames > 0) {
+            int fw = size->first / frames, fh = size->second;
+            auto future = std::async(std::launch::async, [file, frames, fw, fh] {
+                return cutFrames(loadPng(file.string()), frames, fw, fh);
+            });
+            return std::make_shared<Clip>(frames, fw, fh, fps > 0 ? fps : 24, future.share());
+        }
+    }
     auto strip = decode(name);
     int fw = strip->width() / frames;
     if (fw <= 0) {
         reportMissing(name);
         return std::make_shared<Clip>(std::vector<std::shared_ptr<Picture>>{standIn()}, 24);
     }
-    std::vector<std::shared_ptr<Picture>> pics;
-    pics.reserve(frames);
-    for (int i = 0; i < frames; ++i) {
-        auto f = Picture::create(fw, strip->height(), true);
-        f->copyPixels(*strip, Rect{double(i * fw), 0, double(fw), double(strip->height())},
-                      Point{0, 0});
-        pics.push_back(std::move(f));
-    }
-    return std::make_shared<Clip>(std::move(pics), fps > 0 ? fps : 24);
+    return std::make_shared<Clip>(cutFrames(strip, frames, fw, strip->height()),
+                                  fps > 0 ? fps : 24);
 }
 
 fs::path Resources::defaultAssetsDir() {

@@ -28,6 +28,11 @@ public:
     bool hasPicture(const std::string& name) const;
     // A clip from NAME.png (a horizontal frame strip) and NAME.clip ("frames N\nfps F\n").
     std::shared_ptr<Clip> clip(const std::string& name);
+    // With the real clock (a window), a clip's strip is decoded on a thread of its own: the clip
+    // lays out and plays at once and shows its frames once they are there, so a large strip
+    // does not hold up the frame that first shows it. Off (the default), clips are whole when
+    // made, as tests and the headless driver need.
+    void setDecodeClipsAhead(bool on) { decodeAhead_ = on; }
     // Names reported missing so far.
     const std::set<std::string>& missing() const { return missing_; }
 
@@ -39,6 +44,7 @@ private:
     std::filesystem::path dir_;
     std::unordered_map<std::string, std::shared_ptr<Picture>> cache_;  // decoded once
     std::set<std::string> missing_;
+    bool decodeAhead_ = false;
 };
 
 }  // namespace rt
