@@ -1,5 +1,6 @@
 #include "runtime/Resources.hpp"
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -138,7 +139,9 @@ std::shared_ptr<Clip> Resources::clip(const std::string& name) {
         if (auto size = pngSize(file); size && size->first / frames > 0) {
             int fw = size->first / frames, fh = size->second;
             auto future = std::async(std::launch::async, [file, frames, fw, fh] {
-                return cutFrames(loadPng(file.string()), frames, fw, fh);
+                auto pics = cutFrames(loadPng(file.string()), frames, fw, fh);
+                SDL_TLSCleanup();  // SDL keeps an error text per thread; this one is not SDL's own
+                return pics;
             });
             return std::make_shared<Clip>(frames, fw, fh, fps > 0 ? fps : 24, future.share());
         }

@@ -300,7 +300,10 @@ class DeferredDeviceBackend : public SoundBackend {
   public:
     DeferredDeviceBackend(EventLoop& loop, std::string assetsDir)
         : loop_(loop), assetsDir_(std::move(assetsDir)) {
-        opener_ = std::thread([this] { spec_ = openDevice(); });
+        opener_ = std::thread([this] {
+            spec_ = openDevice();
+            SDL_TLSCleanup();  // SDL keeps an error text per thread; this one is not SDL's own
+        });
     }
     ~DeferredDeviceBackend() override {
         backend();  // an opened mixer is closed by its backend, here, on this thread
