@@ -31,7 +31,7 @@ EndBoard::EndBoard(EndBoardLayout layout) : layout_(layout) {
     for (int i = 0; i < 4; ++i) {
         auto d = std::make_shared<BitmapSquare>(
             UI_map::LevelNumbersMap, layout_.firstDigit.x + 25 * i, layout_.firstDigit.y);
-        d->setName("numberArray" + std::to_string(i));
+        d->setName("numberArray[" + std::to_string(i) + "]");
         d->setFace(1);
         addChild(d);
         numberArray.push_back(std::move(d));
@@ -40,7 +40,7 @@ EndBoard::EndBoard(EndBoardLayout layout) : layout_(layout) {
     if (layout_.stars) {
         for (int i = 0; i < 3; ++i) {
             auto s = std::make_shared<BitmapSquare>(UI_map::LevelStarsMap, 40 + 40 * i, 130);
-            s->setName("starArray" + std::to_string(i));
+            s->setName("starArray[" + std::to_string(i) + "]");
             s->setFace(1);
             s->setStep(0);
             addChild(s);

@@ -48,7 +48,7 @@ class EndBoard : public rt::Container {
     // Whether calculateEnd has run (the controls show).
     bool controlsShown() const { return controlsShown_; }
 
-    // The pieces, by their display names: bg, scoreLabel, numberArray0..3, starArray0..2,
+    // The pieces, by their display names: bg, scoreLabel, numberArray[0..3], starArray[0..2],
     // btn_menu, btn_back.
     rt::BitmapPtr bg;
     rt::BitmapPtr scoreLabel;

@@ -163,8 +163,8 @@ void LevelGame::onStart() {
     sprite->addChild(scoreTitle);
     scoreArray.clear();
     for (int i = 0; i < 4; ++i) {
-        auto d = frameSprite(UI_map::LevelNumbersMap, "scoreArray", 100 + 25 * i, 10, 0);
-        d->setName("scoreArray" + std::to_string(i));
+        const std::string name = "scoreArray[" + std::to_string(i) + "]";
+        auto d = frameSprite(UI_map::LevelNumbersMap, name.c_str(), 100 + 25 * i, 10, 0);
         d->setFace(1);
         sprite->addChild(d);
         scoreArray.push_back(std::move(d));

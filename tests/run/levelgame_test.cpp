@@ -21,6 +21,47 @@
 
 namespace {
 
+// The main layer's pieces, bottom to top, where they stand, by their display names (a piece of a
+// list by the list and its index); the skill bar's layer lies above the main layer.
+TEST_F(RunTest, TheMainLayerHoldsItsPiecesInOrder) {
+    start();
+    struct Piece {
+        const char* name;
+        double x, y;
+    } pieces[] = {
+        {"bgLayer", 0, 0},          {"roadLayer", 0, 0},        {"heroLayer", 0, 0},
+        {"boomsLayer", 0, 0},       {"stageShadow", 0, 0},      {"pause_btn", 430, 0},
+        {"pauseShadow", 0, 0},      {"pauseBoard", 480, 25},    {"scoreTitle", 15, 15},
+        {"scoreArray[0]", 100, 10}, {"scoreArray[1]", 125, 10}, {"scoreArray[2]", 150, 10},
+        {"scoreArray[3]", 175, 10}, {"totalCoin", 70, 285},     {"skip_btn", 330, 120},
+        {"fingerPush", 390, 230},   {"finger", 395, 235},       {"fingerLabel", 280, 200},
+        {"fingerDirect", -1, -1}};  // -1: beside the bird
+    const auto& children = run().sprite->children();
+    ASSERT_EQ(children.size(), std::size(pieces));
+    for (size_t i = 0; i < children.size(); ++i) {
+        EXPECT_EQ(children[i]->name(), pieces[i].name) << i;
+        const bool besideBird = pieces[i].x < 0;
+        EXPECT_DOUBLE_EQ(children[i]->x(), besideBird ? run().hero->x() - 50 : pieces[i].x)
+            << pieces[i].name;
+        EXPECT_DOUBLE_EQ(children[i]->y(), besideBird ? run().hero->y() - 25 : pieces[i].y)
+            << pieces[i].name;
+    }
+    const int main = run().getChildIndex(*run().sprite);
+    EXPECT_EQ(run().getChildIndex(*run().skillBar_sprite), main + 1);
+    skip();
+    reportLoss();
+    game.ticks(2);
+    ASSERT_TRUE(run().endBoard);
+    EXPECT_TRUE(run().sprite->children().back() == run().endBoard) << "the board goes on top";
+    const char* boardPieces[] = {"numberArray[0]", "numberArray[3]", "starArray[0]",
+                                 "starArray[2]"};
+    for (const char* name : boardPieces) {
+        bool found = false;
+        for (auto& c : run().endBoard->children()) found = found || c->name() == name;
+        EXPECT_TRUE(found) << name;
+    }
+}
+
 TEST_F(RunTest, TheTutorialFliesTheBirdBetween100And220AndNothingScrolls) {
     start();
     double lo = 1e9, hi = -1e9;
