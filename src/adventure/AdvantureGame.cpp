@@ -28,7 +28,7 @@ std::string levelBackground(int level) { return "IMA_LevelBg_0" + std::to_string
 
 }  // namespace
 
-AdvantureGame::AdvantureGame() = default;
+AdvantureGame::AdvantureGame() { gameState = RUNNING; }
 
 AdvantureGame::~AdvantureGame() { stopListening(); }
 
@@ -39,31 +39,10 @@ void AdvantureGame::stopListening() {
     parsed_.remove();
 }
 
-void AdvantureGame::setLevelScore(int v) {
-    LevelScore_ = v;
-    FourDigits::show(scoreArray, v);
-}
-
 void AdvantureGame::onStart() {
     stopTitleMusic();
     if (isParent) isParent->worldPause = false;
-    sprite = rt::make<rt::Container>();
-    sprite->setName("sprite");
-    addChild(sprite);
-    bgLayer = rt::make<rt::Container>();
-    bgLayer->setName("bgLayer");
-    roadLayer = rt::make<rt::Container>();
-    roadLayer->setName("roadLayer");
-    heroLayer = rt::make<rt::Container>();
-    heroLayer->setName("heroLayer");
-    for (auto& l : {bgLayer, roadLayer, heroLayer}) sprite->addChild(l);
-    hero = rt::make<Hero>();
-    hero->setName("hero");
-    boomsLayer = rt::make<rt::Container>();
-    boomsLayer->setName("boomsLayer");
-    sprite->addChild(boomsLayer);
-    stageShadow = board_parts::picture("IMA_SHADOW", "stageShadow");
-    sprite->addChild(stageShadow);
+    buildMainLayer();
     gameLevel = isParent ? isParent->gameLevel : 0;
 
     // The run parses its level as the level run does, though Ground2 keeps the grid without
@@ -78,49 +57,15 @@ void AdvantureGame::onStart() {
         levelReady({});
     }
 
-    pause_btn = board_parts::button(UI_map::btnsIconMap, 1, {0, 1}, "pause_btn", 430, 0);
-    sprite->addChild(pause_btn);
-    RadioBoxOptions pauseClick;
-    pauseClick.btnF = [this] { pauseGame(); };
-    pauseGroup_.emplace(std::vector<RadioBox::Arg>{pause_btn, pauseClick});
+    buildPauseButton();
 
     circleLayer = rt::make<rt::Shape>();
     circleLayer->setName("circleLayer");
     sprite->addChild(circleLayer);
 
-    pauseShadow = rt::make<rt::Bitmap>(rt::Picture::create(480, 320, true, 0x44000000));
-    pauseShadow->setName("pauseShadow");
-    pauseShadow->setVisible(false);
-    sprite->addChild(pauseShadow);
-
-    pauseBoard = rt::make<PauseBoard>();
-    pauseBoard->setName("pauseBoard");
-    pauseBoard->setX(480);
-    pauseBoard->setY(25);
-    pauseBoard->FunContinue = [this] { continueGame(); };
-    pauseBoard->FunMenu = [this] {
-        if (isParent) isParent->worldPause = false;
-        menus::openScene(1);
-    };
-    pauseBoard->FunAgain = [] { menus::openScene(3); };
-    pauseBoard->FunSound = [] {
-        if (auto* s = sounder()) s->pauseAllSound(!s->pauseSound);
-    };
-    pauseBoard->FunMusic = [] {
-        if (auto* s = sounder()) s->pauseAllMusic(!s->pauseMusic);
-    };
-    sprite->addChild(pauseBoard);
-
-    scoreTitle = board_parts::picture("IMA_Score", "scoreTitle", 15, 15);
-    sprite->addChild(scoreTitle);
-    scoreArray.clear();
-    for (int i = 0; i < 4; ++i) {
-        auto digit = rt::make<BitmapSquare>(UI_map::LevelNumbersMap, 100 + 25 * i, 10);
-        digit->setFace(1);
-        digit->setName("scoreArray[" + std::to_string(i) + "]");
-        sprite->addChild(digit);
-        scoreArray.push_back(std::move(digit));
-    }
+    buildPauseShadow();
+    buildPauseBoard([this] { continueGame(); });
+    buildScore();
 
     setLevelScore(0);
     gameInited = false;
@@ -147,10 +92,7 @@ void AdvantureGame::levelReady(LevelGrid grid) {
     ground->isParent = this;
     ground->initHero(hero);
     gameOver_ = ground->on(Ground::GAME_OVER, [this](rt::Event&) { lost(); });
-    if (auto* s = sounder()) {
-        s->stopAllMusic();
-        s->PlayMusic("BG_SOUND0" + std::to_string(gameLevel + 1));
-    }
+    playLevelMusic();
     gameState = RUNNING;
     GameScene::onStart();
 }
@@ -189,10 +131,7 @@ void AdvantureGame::onUpdate() {
     drawCircle();
     switch (gameState) {
         case RUNNING:
-            ground->moveCamera(step, 0);
-            ++_distanceScore;
-            if (_distanceScore % 10 == 9) setLevelScore(LevelScore_ + 1);
-            hero->update();
+            runningTick(*ground);
             break;
         case LOST:
             lossEnd();
@@ -237,38 +176,22 @@ void AdvantureGame::lossEnd() {
 }
 
 void AdvantureGame::pauseGame() {
-    // A continue's fades may still be running: their completion would resume the run (or let
+    // A continue's fades still running end here: their completion would resume the run (or let
     // the next press start it) behind the open board.
-    rt::Tween::killTweensOf(pauseShadow.get());
-    rt::Tween::killTweensOf(pause_btn.get());
-    pauseShadow->setAlpha(0);
-    pauseShadow->setVisible(true);
-    rt::Tween::to(
-        pauseShadow, 1,
-        {rt::prop(pauseShadow, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 1)});
-    pause_btn->setVisible(false);
+    fadeInPause();
     pauseBoard->showOut();
     if (isParent) isParent->worldPause = true;
     gameState = HALTED;
 }
 
 void AdvantureGame::continueGame() {
-    pause_btn->setAlpha(0);
-    pause_btn->setVisible(true);
-    rt::Tween::to(
-        pause_btn, 1,
-        {rt::prop(pause_btn, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 1)});
-    rt::Tween::to(
-        pauseShadow, 0.5,
-        {rt::prop(pauseShadow, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 0)})
-        .onComplete([this] {
-            pauseShadow->setVisible(false);
-            // The waiting phase draws nothing: a circle of a finger held now would stay frozen.
-            circleLayer->graphics().clear();
-            gameInited = false;
-            if (isParent) isParent->worldPause = false;
-            gameState = RUNNING;
-        });
+    fadeOutPause([this] {
+        // The waiting phase draws nothing: a circle of a finger held now would stay frozen.
+        circleLayer->graphics().clear();
+        gameInited = false;
+        if (isParent) isParent->worldPause = false;
+        gameState = RUNNING;
+    });
 }
 
 void AdvantureGame::onEnd() {
@@ -297,9 +220,7 @@ void AdvantureGame::onEnd() {
     }
     removeFrom(sprite, pauseBoard);
     pauseBoard.reset();
-    removeFrom(sprite, pause_btn);
-    pauseGroup_.reset();
-    pause_btn.reset();
+    dropPauseButton();
     board_parts::release(pauseShadow);
     removeFrom(sprite, boomsLayer);
     board_parts::release(stageShadow);

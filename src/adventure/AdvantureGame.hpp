@@ -6,23 +6,14 @@
 // loss saves the best score of the level last chosen, and nothing else.
 
 #include <memory>
-#include <optional>
-#include <vector>
 
 #include "art/BitmapSquare.hpp"
-#include "art/BtnSprite.hpp"
-#include "art/RadioBox.hpp"
-#include "bird/Hero.hpp"
-#include "run/EndBoard.hpp"
-#include "run/PauseBoard.hpp"
-#include "runtime/Bitmap.hpp"
+#include "run/RunScene.hpp"
 #include "runtime/Shape.hpp"
-#include "shell/GameScene.hpp"
 #include "world/GridInfo.hpp"
 #include "world/Ground2.hpp"
-#include "world/GroundOwner.hpp"
 
-class AdvantureGame : public GameScene, public GroundOwner {
+class AdvantureGame : public RunScene {
   public:
     AdvantureGame();
     ~AdvantureGame() override;
@@ -31,38 +22,16 @@ class AdvantureGame : public GameScene, public GroundOwner {
     void onUpdate() override;
     void onEnd() override;
 
-    int LevelScore() const override { return LevelScore_; }
-    void setLevelScore(int v) override;
-
     // The pause button's click: the shadow fades in, the board slides in, the world stops.
-    void pauseGame();
+    void pauseGame() override;
 
-    static constexpr int RUNNING = 0, LOST = 2, HALTED = 9999;
-
-    // The running-tick counter: belongs to the scene object, not reset between runs.
-    int _distanceScore = 0;
-    int gameState = RUNNING;
-    // Play has started: false until the first press of a run, and again after each continue.
-    bool gameInited = false;
-    bool fingerDown = false;
-    int gameLevel = 0;
     // The touch circle's radius in pixels.
     double fingerR = 0;
 
-    LevelGrid LevelMap;
     Ground2Ptr ground;
-    HeroPtr hero;
-
-    rt::ContainerPtr sprite, bgLayer, roadLayer, heroLayer, boomsLayer;
-    rt::BitmapPtr stageShadow;
-    BtnSpritePtr pause_btn;
+    // The run's own pieces beside the shared ones: the touch circle, the waiting finger.
     rt::ShapePtr circleLayer;
-    rt::BitmapPtr pauseShadow;
-    PauseBoardPtr pauseBoard;
-    rt::BitmapPtr scoreTitle;
-    std::vector<std::shared_ptr<BitmapSquare>> scoreArray;
     std::shared_ptr<BitmapSquare> finger;
-    EndBoardPtr endBoard;
 
   private:
     void levelReady(LevelGrid grid);
@@ -74,7 +43,5 @@ class AdvantureGame : public GameScene, public GroundOwner {
     void drawCircle();
     void stopListening();
 
-    int LevelScore_ = 0;
-    std::optional<RadioBox> pauseGroup_;
     rt::Connection down_, up_, gameOver_, parsed_;
 };

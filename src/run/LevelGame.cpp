@@ -61,11 +61,6 @@ LevelGame::~LevelGame() {
 
 int LevelGame::starsFor(int score) { return std::clamp(score / 400, 0, 3); }
 
-void LevelGame::setLevelScore(int v) {
-    LevelScore_ = std::max(v, 0);
-    FourDigits::show(scoreArray, LevelScore_);
-}
-
 std::string LevelGame::counterText() const {
     std::string s;
     for (auto& d : scoreArray) s += std::to_string(d->Step());
@@ -79,23 +74,7 @@ void LevelGame::onStart() {
     if (root) root->worldPause = false;
 
     // 3. The main layer, the scroller's layers, the bird, the stage overlay.
-    sprite = rt::make<rt::Container>();
-    sprite->setName("sprite");
-    addChild(sprite);
-    auto layer = [&](const char* name) {
-        auto l = rt::make<rt::Container>();
-        l->setName(name);
-        sprite->addChild(l);
-        return l;
-    };
-    bgLayer = layer("bgLayer");
-    roadLayer = layer("roadLayer");
-    heroLayer = layer("heroLayer");
-    hero = rt::make<Hero>();
-    hero->setName("hero");
-    boomsLayer = layer("boomsLayer");
-    stageShadow = board_parts::picture("IMA_SHADOW", "stageShadow");
-    sprite->addChild(stageShadow);
+    buildMainLayer();
 
     // 4. Only three levels exist; any other number plays the nearest one.
     const int asked = root ? root->gameLevel : 0;
@@ -120,27 +99,16 @@ void LevelGame::onStart() {
         ground->initHero(hero);
         won_ = ground->on(Ground::WIN_GAME, [this](rt::Event&) { onWin(); });
         lost_ = ground->on(Ground::GAME_OVER, [this](rt::Event&) { onLose(); });
-        if (SOUND* s = sounder()) {
-            s->stopAllMusic();
-            s->PlayMusic("BG_SOUND0" + std::to_string(gameLevel + 1));
-        }
+        playLevelMusic();
         gameState = RUNNING;
         GameScene::onStart();
     });
     Map_Math::StringToMap(*Levels::forLevel(gameLevel), *this);
 
     // 6. The pause button and shadow, the skill bar, the pause board, the score, the coins.
-    pause_btn = board_parts::button(UI_map::btnsIconMap, 1, {0, 1}, "pause_btn", 430, 0);
+    buildPauseButton();
     pause_btn->setVisible(false);
-    sprite->addChild(pause_btn);
-    RadioBoxOptions pause;
-    pause.btnF = [this] { pauseGame(); };
-    pauseGroup_.emplace(std::vector<RadioBox::Arg>{pause_btn, pause});
-
-    pauseShadow = rt::make<rt::Bitmap>(rt::Picture::create(480, 320, true, 0x44000000));
-    pauseShadow->setName("pauseShadow");
-    pauseShadow->setVisible(false);
-    sprite->addChild(pauseShadow);
+    buildPauseShadow();
 
     skillBar_sprite = rt::make<rt::Container>();
     skillBar_sprite->setName("skillBar_sprite");
@@ -149,26 +117,8 @@ void LevelGame::onStart() {
     skillBar_sprite->addChild(skillBar);
     skillBar->init();
 
-    pauseBoard = rt::make<PauseBoard>();
-    pauseBoard->setX(480);
-    pauseBoard->setY(25);
-    pauseBoard->FunContinue = [this] { Continue(); };
-    pauseBoard->FunMenu = [this] { Menu(); };
-    pauseBoard->FunAgain = [this] { Again(); };
-    pauseBoard->FunSound = [this] { switchSound(); };
-    pauseBoard->FunMusic = [this] { switchMusic(); };
-    sprite->addChild(pauseBoard);
-
-    scoreTitle = board_parts::picture("IMA_Score", "scoreTitle", 15, 15);
-    sprite->addChild(scoreTitle);
-    scoreArray.clear();
-    for (int i = 0; i < 4; ++i) {
-        const std::string name = "scoreArray[" + std::to_string(i) + "]";
-        auto d = frameSprite(UI_map::LevelNumbersMap, name.c_str(), 100 + 25 * i, 10, 0);
-        d->setFace(1);
-        sprite->addChild(d);
-        scoreArray.push_back(std::move(d));
-    }
+    buildPauseBoard([this] { Continue(); });
+    buildScore();
     totalCoin = rt::make<TotalCoin>(UI_map::LevelNumbersMap, -10.0);
     totalCoin->setName("totalCoin");
     totalCoin->setX(70);
@@ -240,10 +190,7 @@ void LevelGame::onUpdate() {
     }
     switch (gameState) {
         case RUNNING:
-            ground->moveCamera(step, 0);
-            ++_distanceScore;
-            if (_distanceScore % 10 == 9) setLevelScore(LevelScore_ + 1);
-            hero->update();
+            runningTick(*ground);
             break;
         case WON:
             hero->update();
@@ -397,20 +344,9 @@ void LevelGame::saveLevels() { ComInfo::sayIfUnsaved(ComInfo::updateCookie(), "L
 void LevelGame::saveGoods() { ComInfo::sayIfUnsaved(ComInfo::updateGoodsCookie(), "LevelGame"); }
 
 void LevelGame::pauseGame() {
-    // An earlier continue's fades must not end this pause: the shadow's would resume the run
-    // behind the open board.
-    killTweens(pauseShadow);
-    killTweens(pause_btn);
     SkillBox::PauseSkill(true);
     if (skillBar) skillBar->setState(SkillBar::IDLE);
-    if (pauseShadow) {
-        pauseShadow->setAlpha(0);
-        pauseShadow->setVisible(true);
-        rt::Tween::to(
-            pauseShadow, 1.0,
-            {rt::prop(pauseShadow, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 1.0)});
-    }
-    if (pause_btn) pause_btn->setVisible(false);
+    fadeInPause();
     if (pauseBoard) pauseBoard->showOut();
     if (isParent) isParent->worldPause = true;
     // A pause during the fade after a continue keeps what the first pause remembered.
@@ -421,38 +357,11 @@ void LevelGame::pauseGame() {
 void LevelGame::Continue() {
     SkillBox::PauseSkill(false);
     if (skillBar) skillBar->setState(SkillBar::ACTIVE);
-    if (pause_btn) {
-        pause_btn->setAlpha(0);
-        pause_btn->setVisible(true);
-        rt::Tween::to(
-            pause_btn, 1.0,
-            {rt::prop(pause_btn, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 1.0)});
-    }
-    if (!pauseShadow) return;
-    rt::Tween::to(
-        pauseShadow, 0.5,
-        {rt::prop(pauseShadow, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 0.0)})
-        .onComplete([this] {
-            pauseShadow->setVisible(false);
-            if (isParent) isParent->worldPause = false;
-            if (pausedState_) gameState = *pausedState_;
-            pausedState_.reset();
-        });
-}
-
-void LevelGame::Again() { goToScene(3); }
-
-void LevelGame::Menu() {
-    if (isParent) isParent->worldPause = false;
-    goToScene(1);
-}
-
-void LevelGame::switchSound() {
-    if (SOUND* s = sounder()) s->pauseAllSound(!s->pauseSound);
-}
-
-void LevelGame::switchMusic() {
-    if (SOUND* s = sounder()) s->pauseAllMusic(!s->pauseMusic);
+    fadeOutPause([this] {
+        if (isParent) isParent->worldPause = false;
+        if (pausedState_) gameState = *pausedState_;
+        pausedState_.reset();
+    });
 }
 
 void LevelGame::Key_Back() {
@@ -520,8 +429,7 @@ void LevelGame::onEnd() {
     }
     drop(totalCoin);
     drop(pauseBoard);
-    pauseGroup_.reset();
-    drop(pause_btn);
+    dropPauseButton();
     if (pauseShadow && pauseShadow->picture()) pauseShadow->picture()->dispose();
     drop(pauseShadow);
     drop(boomsLayer);

@@ -16,22 +16,16 @@
 #include "art/BitmapSquare.hpp"
 #include "art/BtnSprite.hpp"
 #include "art/RadioBox.hpp"
-#include "bird/Hero.hpp"
-#include "run/EndBoard.hpp"
-#include "run/PauseBoard.hpp"
+#include "run/RunScene.hpp"
 #include "run/SkillBar.hpp"
 #include "run/TotalCoin.hpp"
-#include "runtime/Bitmap.hpp"
 #include "runtime/DisplayObject.hpp"
 #include "runtime/Event.hpp"
-#include "shell/GameScene.hpp"
-#include "world/GridInfo.hpp"
 #include "world/Ground.hpp"
-#include "world/GroundOwner.hpp"
 
-class LevelGame : public GameScene, public GroundOwner, public SkillBarOwner {
+class LevelGame : public RunScene, public SkillBarOwner {
   public:
-    static constexpr int RUNNING = 0, WON = 1, LOST = 2, HALTED = 9999;
+    static constexpr int WON = 1;
 
     LevelGame();
     ~LevelGame() override;
@@ -47,37 +41,18 @@ class LevelGame : public GameScene, public GroundOwner, public SkillBarOwner {
     // none left) call it.
     void pauseGame() override;
 
-    int LevelScore() const override { return LevelScore_; }
-    // Redraws the four-digit score counter.
-    void setLevelScore(int v) override;
-
     int LevelStar = 0;
-    int gameState = HALTED;
-    bool gameInited = false;
-    bool fingerDown = false;
-    int gameLevel = 0;
-    LevelGrid LevelMap;
     GroundPtr ground;
-    HeroPtr hero;
 
-    // The two layers and the main layer's pieces, bottom to top (display names as the fields).
-    rt::ContainerPtr sprite, skillBar_sprite;
-    rt::ContainerPtr bgLayer, roadLayer, heroLayer, boomsLayer;
-    rt::BitmapPtr stageShadow;
-    BtnSpritePtr pause_btn;
-    rt::BitmapPtr pauseShadow;
-    PauseBoardPtr pauseBoard;
-    rt::BitmapPtr scoreTitle;
-    std::vector<std::shared_ptr<BitmapSquare>> scoreArray;
+    // The run's own pieces beside the shared ones (display names as the fields): the skill bar's
+    // layer above the main layer, the coin counter, the tutorial overlay (null once skipped).
+    rt::ContainerPtr skillBar_sprite;
     std::shared_ptr<TotalCoin> totalCoin;
-    // The tutorial overlay (null once skipped).
     BtnSpritePtr skip_btn;
     std::shared_ptr<BitmapSquare> fingerPush, finger, fingerLabel, fingerDirect;
-    EndBoardPtr endBoard;
     SkillBarPtr skillBar;
 
     // Read-outs for the driver and tests.
-    int distanceScore() const { return _distanceScore; }
     // The state a pause interrupted (0, 1 or 2); none while not paused.
     std::optional<int> pausedState() const { return pausedState_; }
     // The four digits the score counter shows.
@@ -102,19 +77,12 @@ class LevelGame : public GameScene, public GroundOwner, public SkillBarOwner {
     void showEndBoard(int titleFace);
     void addCoins(bool showCounter);
     void Continue();
-    void Again();
-    void Menu();
-    void switchSound();
-    void switchMusic();
     void touch(bool down);
     void saveLevels();
     void saveGoods();
 
-    int LevelScore_ = 0;
-    // Running ticks, never reset: a run's first point comes after 1 to 10 running ticks.
-    int _distanceScore = 0;
     std::optional<int> pausedState_;
-    std::optional<RadioBox> pauseGroup_, skipGroup_;
+    std::optional<RadioBox> skipGroup_;
     rt::Connection parsed_, won_, lost_;
     std::vector<rt::Connection> input_;
 };

@@ -290,11 +290,11 @@ TEST(AdventureRun, LeavingTearsTheRunDown) {
     game.ticks(5);
     EXPECT_FALSE(run.gameInited && run.fingerDown);
     // A second run starts afresh; the distance counter runs on.
-    const int distance = run._distanceScore;
+    const int distance = run.distanceScore();
     game.scene(6);
     EXPECT_EQ(run.LevelScore(), 0);
     EXPECT_FALSE(run.gameInited);
-    EXPECT_EQ(run._distanceScore, distance);
+    EXPECT_EQ(run.distanceScore(), distance);
     EXPECT_TRUE(run.finger && run.finger->onStage());
 }
 
