@@ -152,6 +152,8 @@ void UI_map::init() {
 }
 
 void UI_map::initPMap() {
+    // The skill bar may need the shop's digits before the shop first shows: cut them once.
+    if (!P_Numbers01Map.empty()) return;
     loadSheets();
     for (const auto& s : specs(GroupPMap)) slice(s);
 }

@@ -35,7 +35,7 @@ class EndBoard : public rt::Container {
     // Face 1 the won title, 0 the lost one.
     std::shared_ptr<BitmapSquare> bTitle;
 
-    // The score shown (fractions from a tween cut toward zero).
+    // The score shown (fractions from a tween cut toward zero; below 0 shows and reads 0).
     int Score() const { return score_; }
     void setScore(double v);
     // Full stars shown, 0..3 (a level board only); stars fill and never empty.
@@ -43,15 +43,30 @@ class EndBoard : public rt::Container {
     void setStar(double n);
 
     // The end of the count-up: "GAME_CalcuateScore", then the two controls show and react.
+    // Runs once; after the board has left the stage it does nothing.
     void calculateEnd();
     // Whether calculateEnd has run (the controls show).
     bool controlsShown() const { return controlsShown_; }
 
+    // The pieces, by their display names: bg, scoreLabel, numberArray0..3, starArray0..2,
+    // btn_menu, btn_back.
+    rt::BitmapPtr bg;
+    rt::BitmapPtr scoreLabel;
+    std::vector<std::shared_ptr<BitmapSquare>> numberArray;
+    std::vector<std::shared_ptr<BitmapSquare>> starArray;
+    BtnSpritePtr btn_menu;
+    BtnSpritePtr btn_back;
+
   private:
+    void onRemoved();
+
     EndBoardLayout layout_;
     int score_ = 0;
     int star_ = 0;
     bool controlsShown_ = false;
+    bool gone_ = false;
+    std::optional<RadioBox> group_;
+    rt::Connection removed_;
 };
 
 using EndBoardPtr = std::shared_ptr<EndBoard>;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "art/BtnSprite.hpp"
 #include "art/RadioBox.hpp"
@@ -45,8 +46,12 @@ class PauseBoard : public rt::Container {
     std::vector<BtnSpritePtr> btnsArray;
 
   private:
+    void slideTo(double x, double seconds, std::function<void()> done);
+    void onRemoved();
+
     std::optional<RadioBox> group_;
     bool slidingBack_ = false;
+    rt::Connection removed_;
 };
 
 using PauseBoardPtr = std::shared_ptr<PauseBoard>;

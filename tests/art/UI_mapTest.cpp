@@ -90,6 +90,9 @@ TEST_F(UI_mapTest, EachGroupFillsItsOwnTablesWithCellsOfTheirSize) {
     UI_map::initPMap();
     for (const auto& g : pmap) check(g);
     for (const auto& g : updater) empty(g);
+    // The skill bar and the shop both ask for the shop's tables: they are cut once.
+    UI_map::initPMap();
+    for (const auto& g : pmap) check(g);
 
     UI_map::initUpdaterMap();
     for (const auto& g : updater) check(g);
