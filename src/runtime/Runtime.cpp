@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <malloc.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,7 +59,10 @@ void Runtime::openURL(const std::string& url) {
     openedUrls_.push_back(url);
     // Headless runs and tests never start a browser.
     if (cfg_.recordingSound || cfg_.clock == EventLoop::ClockKind::Virtual) return;
-#if SDL_VERSION_ATLEAST(2, 0, 14)
+#if defined(__EMSCRIPTEN__)
+    // A new tab that cannot reach back into the game's page.
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, url.c_str());
+#elif SDL_VERSION_ATLEAST(2, 0, 14)
     if (SDL_OpenURL(url.c_str()) != 0) trace("openURL: cannot open " + url + ": " + SDL_GetError());
 #else
     trace("openURL: not supported here: " + url);
@@ -68,7 +74,11 @@ void Runtime::exit() {
     loop_->requestQuit();
 }
 
-void Runtime::collect() { malloc_trim(0); }
+void Runtime::collect() {
+#ifndef __EMSCRIPTEN__  // a page's memory only grows
+    malloc_trim(0);
+#endif
+}
 
 void Runtime::trace(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());

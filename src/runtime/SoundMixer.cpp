@@ -190,7 +190,7 @@ public:
     QuietStderr& operator=(const QuietStderr&) = delete;
 
 private:
-    int saved_ = -1;
+    [[maybe_unused]] int saved_ = -1;  // unused where stderr is not redirected
 };
 
 }  // namespace

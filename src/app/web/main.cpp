@@ -1,0 +1,66 @@
+// plumeroc in a browser page: the same root as the window, on the browser backend. The update
+// check does not run (a page is always the current version). The page may ask for the driver's
+// state object (plumeroc_state) to find controls by name, the saved progress and the frame cost.
+
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include "app/GameHost.hpp"
+#include "app/HeadlessState.hpp"
+#include "runtime/web/WebApp.hpp"
+#include "save/ComInfo.hpp"
+#include "shell/Plumeroc.hpp"
+
+namespace {
+std::unique_ptr<GameHost> game;
+std::unique_ptr<HeadlessState> state;
+std::string answer;
+}  // namespace
+
+extern "C" {
+
+// The driver's state JSON ("" before the game has started or after it has ended).
+EMSCRIPTEN_KEEPALIVE const char* plumeroc_state() {
+    answer = game && state ? state->build().dump() : std::string();
+    return answer.c_str();
+}
+
+// The saved progress as the game holds it: {"levelState":[[state,stars,score],..],
+// "GoodsState":[coins,[item counts]]}.
+EMSCRIPTEN_KEEPALIVE const char* plumeroc_saved() {
+    const GoodsRecord& g = ComInfo::GoodsState;
+    nlohmann::json j = {{"levelState", ComInfo::LevelState}, {"GoodsState", {g.coins, g.items}}};
+    answer = j.dump();
+    return answer.c_str();
+}
+
+// {"meanMs":..,"worstMs":..,"frames":..} over the last frames; reset: start counting afresh.
+EMSCRIPTEN_KEEPALIVE const char* plumeroc_frame_cost(int reset) {
+    rt::web::FrameCost c = rt::web::frameCost();
+    if (reset) rt::web::resetFrameCost();
+    answer = "{\"meanMs\":" + std::to_string(c.meanMs) + ",\"worstMs\":" + std::to_string(c.worstMs) +
+             ",\"frames\":" + std::to_string(c.frames) + "}";
+    return answer.c_str();
+}
+}
+
+int main() {
+    Plumeroc::makeUpdateLayer = nullptr;
+    rt::RuntimeConfig cfg;
+    cfg.assetsDir = "/assets";           // preloaded with the page
+    cfg.dataDir = "/plumeroc";           // IndexedDB behind it
+    cfg.documentsDir = "/documents";     // in memory: nothing is downloaded to keep
+    rt::web::runPage(
+        cfg, rt::web::PageOptions{},
+        [] {
+            game = std::make_unique<GameHost>();
+            state = std::make_unique<HeadlessState>();
+        },
+        [] {
+            state.reset();
+            game.reset();
+        });
+    return 0;
+}

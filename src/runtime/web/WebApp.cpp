@@ -1,0 +1,165 @@
+#include "runtime/web/WebApp.hpp"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "runtime/sdl/GpuRenderer.hpp"
+#include "runtime/sdl/SdlInput.hpp"
+#include "runtime/web/WebStorage.hpp"
+
+namespace rt::web {
+
+namespace {
+
+// Everything the page keeps between frames; it lives until the game exits.
+struct Page {
+    RuntimeConfig cfg;
+    PageOptions opt;
+    std::function<void()> build, teardown;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<sdl::GpuRenderer> gpu;
+    std::unique_ptr<Runtime> runtime;
+    std::unique_ptr<sdl::SdlInput> input;
+    bool started = false;
+};
+Page* page = nullptr;
+
+constexpr int kCostFrames = 120;
+double costs[kCostFrames];
+int costCount = 0, costNext = 0;
+
+void noteCost(double ms) {
+    costs[costNext] = ms;
+    costNext = (costNext + 1) % kCostFrames;
+    if (costCount < kCostFrames) ++costCount;
+}
+
+// The canvas fills the page's game area (the page's style sizes it); the window follows the
+// canvas's size in CSS pixels, and the renderer stretches the stage over it exactly.
+void fitCanvas(Page& p) {
+    double cw = 0, ch = 0;
+    if (emscripten_get_element_css_size(p.opt.canvas.c_str(), &cw, &ch) != EMSCRIPTEN_RESULT_SUCCESS)
+        return;
+    int w = std::max(1, int(std::lround(cw))), h = std::max(1, int(std::lround(ch)));
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(p.window, &ww, &wh);
+    if (w != ww || h != wh) SDL_SetWindowSize(p.window, w, h);
+}
+
+void finish(Page& p) {
+    emscripten_cancel_main_loop();
+    try {
+        if (p.teardown) p.teardown();
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "Plumeroc stopped: %s\n", ex.what());
+    }
+    p.input.reset();
+    if (p.gpu) p.gpu->dropAll();
+    p.runtime.reset();
+    EM_ASM({
+        if (Module.onGameExit) Module.onGameExit();
+    });
+}
+
+bool start(Page& p) {
+    try {
+        p.cfg.clock = EventLoop::ClockKind::Real;
+        p.runtime = std::make_unique<Runtime>(p.cfg);
+        p.input = std::make_unique<sdl::SdlInput>(*p.runtime->stage());
+        if (p.build) p.build();
+        return true;
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "Plumeroc stopped: %s\n", ex.what());
+        return false;
+    }
+}
+
+void frame() {
+    Page& p = *page;
+    double began = emscripten_get_now();
+    if (!p.started) {
+        // The saved copy comes from IndexedDB first; the canvas stays black meanwhile.
+        if (!storageReady()) return;
+        p.started = true;
+        if (!start(p)) return finish(p);
+    }
+    Runtime& rtm = *p.runtime;
+    auto stop = [&] { return rtm.exited() || rtm.loop().quitRequested(); };
+    fitCanvas(p);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(p.window, &ww, &wh);
+    SDL_Event e;
+    while (!stop() && SDL_PollEvent(&e)) {
+        // A hidden tab is a lost focus, as an app sent to the background is on a phone.
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_SHOWN)) {
+            e.window.event = e.window.event == SDL_WINDOWEVENT_HIDDEN ? SDL_WINDOWEVENT_FOCUS_LOST
+                                                                      : SDL_WINDOWEVENT_FOCUS_GAINED;
+        }
+        if (e.type == SDL_QUIT) continue;  // a page is closed by the browser, not by the game
+        p.input->handle(e, ww, wh);
+    }
+    if (!stop()) rtm.loop().runDue();
+    if (stop()) return finish(p);
+    p.gpu->drawStage(*rtm.stage());
+    SDL_RenderPresent(p.renderer);
+    noteCost(emscripten_get_now() - began);
+}
+
+}  // namespace
+
+FrameCost frameCost() {
+    FrameCost c;
+    c.frames = costCount;
+    double sum = 0;
+    for (int i = 0; i < costCount; ++i) {
+        sum += costs[i];
+        c.worstMs = std::max(c.worstMs, costs[i]);
+    }
+    if (costCount) c.meanMs = sum / costCount;
+    return c;
+}
+
+void resetFrameCost() { costCount = costNext = 0; }
+
+void runPage(RuntimeConfig cfg, const PageOptions& opt, std::function<void()> build,
+             std::function<void()> teardown) {
+    if (page) return;
+    page = new Page;
+    Page& p = *page;
+    p.cfg = std::move(cfg);
+    p.opt = opt;
+    p.build = std::move(build);
+    p.teardown = std::move(teardown);
+    // The mouse is already touch point 0: SDL must not hand it back as a finger too.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "Cannot start the video system: %s\n", SDL_GetError());
+        return;
+    }
+    p.window = SDL_CreateWindow("Plumeroc", 0, 0, 960, 640,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (p.window) p.renderer = SDL_CreateRenderer(p.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!p.renderer) {
+        std::fprintf(stderr, "Cannot draw on the page: %s\n", SDL_GetError());
+        EM_ASM({
+            if (Module.onNoWebGL) Module.onNoWebGL();
+        });
+        return;
+    }
+    p.gpu = std::make_unique<sdl::GpuRenderer>(p.renderer);
+    fitCanvas(p);
+    mountStorage(p.cfg.dataDir.string());
+    // 0 fps: the browser's own frame callback paces the loop (the display's rate).
+    emscripten_set_main_loop(frame, 0, 0);
+}
+
+}  // namespace rt::web

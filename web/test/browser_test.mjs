@@ -1,0 +1,196 @@
+// The browser test of the web build: headless Chromium (Debian's, through puppeteer-core) plays
+// the page served from a loopback server this test starts on 127.0.0.1. It walks the game with
+// the mouse and the keyboard as a player would, finding controls by name through the page's
+// state hook (the headless driver's state object), and ends with the line "N passed, N failed".
+//
+//   node web/test/browser_test.mjs SITE_DIR [--out DIR]
+//
+// --out keeps the screenshots and figures.json there (default: a temporary folder).
+
+import { createServer } from "node:http";
+import { mkdtempSync, readFileSync, statSync, writeFileSync, mkdirSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { extname, join, normalize, resolve, sep } from "node:path";
+import puppeteer from "puppeteer-core";
+
+const args = process.argv.slice(2);
+const site = resolve(args[0] || "build-web/site");
+const outAt = args.indexOf("--out");
+const work = mkdtempSync(join(tmpdir(), "plumeroc-web-"));
+const out = outAt >= 0 ? resolve(args[outAt + 1]) : work;
+mkdirSync(out, { recursive: true });
+const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+
+let passed = 0, failed = 0;
+function check(name, ok, detail = "") {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? ": " + detail : ""}`);
+  return ok;
+}
+
+// ---- the loopback server: the site folder, nothing else
+const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
+                ".data": "application/octet-stream" };
+const server = createServer((req, res) => {
+  const path = normalize(decodeURIComponent(new URL(req.url, "http://x").pathname));
+  const file = join(site, path === sep || path === "/" ? "index.html" : path);
+  let body;
+  try {
+    if (!file.startsWith(site + sep) || !statSync(file).isFile()) throw new Error("no");
+    body = readFileSync(file);
+  } catch {
+    res.writeHead(404).end("not found");
+    return;
+  }
+  res.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream",
+                       "Cache-Control": "no-store" });
+  res.end(body);
+});
+await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  userDataDir: join(work, "profile"),  // kept across the reload: the page's IndexedDB lives here
+  args: ["--headless=new", "--no-sandbox", "--enable-unsafe-swiftshader", "--use-gl=angle",
+         "--use-angle=swiftshader", "--ignore-gpu-blocklist", "--window-size=960,640",
+         "--no-first-run", "--no-default-browser-check"],
+  defaultViewport: { width: 960, height: 640 },
+});
+
+const figures = {};
+const consoleLines = [];
+const foreign = [];
+try {
+  const page = await browser.newPage();
+  page.on("console", (m) => consoleLines.push(m.text()));
+  page.on("pageerror", (e) => consoleLines.push("pageerror: " + e.message));
+  page.on("request", (r) => {
+    const u = r.url();
+    if (!u.startsWith(origin + "/") && !u.startsWith("data:") && !u.startsWith("blob:")) foreign.push(u);
+  });
+
+  // The state object, read in the page; null before the game runs.
+  const state = () => page.evaluate(() => {
+    const M = window.Module;
+    if (!M || !M._plumeroc_state) return null;
+    const s = M.UTF8ToString(M._plumeroc_state());
+    return s ? JSON.parse(s) : null;
+  });
+  // Waits, frame by frame in the page, until pred(state) holds; returns [state, page time ms].
+  async function waitState(pred, timeoutMs, what) {
+    const until = Date.now() + timeoutMs;
+    for (;;) {
+      const got = await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => {
+        const M = window.Module;
+        const s = M && M._plumeroc_state ? M.UTF8ToString(M._plumeroc_state()) : "";
+        ok([s ? JSON.parse(s) : null, performance.now()]);
+      })));
+      if (got[0] && pred(got[0])) return got;
+      if (Date.now() > until) throw new Error("timed out waiting for " + what);
+    }
+  }
+  const control = (s, name) => s.controls.find((c) => (typeof name === "string" ? c.name === name : name.test(c.name)));
+  // Stage coordinates to page coordinates through the canvas's exact-fit stretch.
+  async function toPage(x, y) {
+    const r = await page.evaluate(() => {
+      const b = document.getElementById("canvas").getBoundingClientRect();
+      return { x: b.left, y: b.top, w: b.width, h: b.height };
+    });
+    return [r.x + (x * r.w) / 480, r.y + (y * r.h) / 320];
+  }
+  async function clickControl(name, what) {
+    const [s] = await waitState((s) => control(s, name), 15000, what);
+    const c = control(s, name);
+    const [px, py] = await toPage(c.x + c.w / 2, c.y + c.h / 2);
+    await page.mouse.click(px, py);
+    return c;
+  }
+  const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+  // 1. The page and its first frame.
+  const started = Date.now();
+  await page.goto(origin + "/", { waitUntil: "load" });
+  let [s, firstFrameAt] = await waitState((s) => s.scene !== 9999, 30000, "the first scene");
+  figures.firstFrameMs = Math.round(firstFrameAt);
+  check("the page starts the game", s.scene >= 0, `scene ${s.scene} after ${figures.firstFrameMs} ms`);
+  check("the canvas fills the game area", await page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    return c.clientWidth === innerWidth && c.clientHeight === innerHeight && c.width >= c.clientWidth;
+  }));
+
+  // 2. The title, after the intro clip.
+  let titleAt;
+  [s, titleAt] = await waitState((s) => s.scene === 1, 60000, "the title");
+  figures.titleFirstFrameMs = Math.round(titleAt);
+  check("the intro hands over to the title", s.scene === 1, `${figures.titleFirstFrameMs} ms after load`);
+  await sleep(500);
+  await page.screenshot({ path: join(out, "title.png") });
+
+  // 3. Play, then level 1.
+  await clickControl("play_btn", "the play control");
+  [s] = await waitState((s) => s.scene === 3, 10000, "the level select");
+  check("play opens the level select", s.scene === 3);
+  await sleep(600);  // the cards settle
+  await clickControl(/LevelIcon|card|level/i, "the first level's card");
+  [s] = await waitState((s) => s.scene === 4, 10000, "the level run");
+  check("the first card opens level 1", s.scene === 4 && s.root.gameLevel === 0);
+
+  // 4. The tutorial, skipped; then hold to climb and let go.
+  await clickControl("skip_btn", "the skip control");
+  [s] = await waitState((s) => !control(s, "skip_btn"), 5000, "the tutorial to go");
+  check("skip ends the tutorial", !control(s, "skip_btn"));
+  const score = (s) => (s.run ? s.run.LevelScore ?? s.run.score : undefined);
+  const before = score(s);
+  const [cx, cy] = await toPage(240, 200);
+  await page.mouse.move(cx, cy);
+  await page.mouse.down();
+  await sleep(700);
+  await page.mouse.up();
+  await page.evaluate(() => window.Module.UTF8ToString(window.Module._plumeroc_frame_cost(1)));
+  await sleep(2500);
+  figures.runFrame = JSON.parse(await page.evaluate(() => window.Module.UTF8ToString(window.Module._plumeroc_frame_cost(0))));
+  s = await state();
+  check("the score counter rises while the bird flies", score(s) > (before ?? 0),
+        `${before} -> ${score(s)}`);
+  await page.screenshot({ path: join(out, "level.png") });
+
+  // 5. Escape is Back: the run pauses behind the pause board, which slides in.
+  await page.keyboard.press("Escape");
+  [s] = await waitState((s) => s.root.worldPause, 3000, "the pause");
+  const boardX = (s) => (control(s, /pauseBoard/) || {}).x;
+  const x0 = boardX(s);
+  await sleep(700);
+  s = await state();
+  check("Escape pauses the run and the pause board slides in", s.root.worldPause &&
+        boardX(s) !== undefined && boardX(s) < 480 && (x0 === undefined || boardX(s) <= x0),
+        `board x ${x0} -> ${boardX(s)}`);
+  await page.screenshot({ path: join(out, "paused.png") });
+
+  // 6. A reload keeps the progress: the store was written at the start and on the way.
+  const saved = () => page.evaluate(() => {
+    const M = window.Module;
+    return M && M._plumeroc_saved ? JSON.parse(M.UTF8ToString(M._plumeroc_saved())) : null;
+  });
+  const kept = await saved();
+  await page.reload({ waitUntil: "load" });
+  await waitState((s) => s.scene !== 9999, 30000, "the game after the reload");
+  const again = await saved();
+  check("a reload finds the saved progress", kept && again && JSON.stringify(kept) === JSON.stringify(again),
+        JSON.stringify(again));
+
+  check("nothing is loaded from another origin", foreign.length === 0, foreign.join(" "));
+  figures.startupMs = Date.now() - started;
+} catch (e) {
+  check("the walk through the game", false, e.message);
+} finally {
+  writeFileSync(join(out, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
+  writeFileSync(join(out, "console.txt"), consoleLines.join("\n") + "\n");
+  await browser.close();
+  server.close();
+  if (out !== work) rmSync(work, { recursive: true, force: true });
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
