@@ -12,3 +12,6 @@ bash scripts/build.sh build
 bash scripts/build.sh build-asan -DPLUMEROC_SANITIZE=ON -DPLUMEROC_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs")
+
+# The browser version: built for WebAssembly and played in headless Chromium.
+bash scripts/web/test.sh

@@ -60,6 +60,21 @@ const browser = await puppeteer.launch({
   defaultViewport: { width: 960, height: 640 },
 });
 
+// Waits until pred(state) holds, looking every few milliseconds; returns [state, page time ms].
+async function waitStateOn(page, pred, timeoutMs, what) {
+  const until = Date.now() + timeoutMs;
+  for (;;) {
+    const got = await page.evaluate(() => {
+      const M = window.Module;
+      const s = M && M.calledRun ? M.UTF8ToString(M._plumeroc_state()) : "";
+      return [s ? JSON.parse(s) : null, performance.now()];
+    });
+    if (got[0] && pred(got[0])) return got;
+    if (Date.now() > until) throw new Error("timed out waiting for " + what);
+    await new Promise((ok) => setTimeout(ok, 10));
+  }
+}
+
 const figures = {};
 const consoleLines = [];
 const foreign = [];
@@ -75,23 +90,11 @@ try {
   // The state object, read in the page; null before the game runs.
   const state = () => page.evaluate(() => {
     const M = window.Module;
-    if (!M || !M._plumeroc_state) return null;
+    if (!M || !M.calledRun) return null;
     const s = M.UTF8ToString(M._plumeroc_state());
     return s ? JSON.parse(s) : null;
   });
-  // Waits, frame by frame in the page, until pred(state) holds; returns [state, page time ms].
-  async function waitState(pred, timeoutMs, what) {
-    const until = Date.now() + timeoutMs;
-    for (;;) {
-      const got = await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => {
-        const M = window.Module;
-        const s = M && M._plumeroc_state ? M.UTF8ToString(M._plumeroc_state()) : "";
-        ok([s ? JSON.parse(s) : null, performance.now()]);
-      })));
-      if (got[0] && pred(got[0])) return got;
-      if (Date.now() > until) throw new Error("timed out waiting for " + what);
-    }
-  }
+  const waitState = (pred, timeoutMs, what) => waitStateOn(page, pred, timeoutMs, what);
   const control = (s, name) => s.controls.find((c) => (typeof name === "string" ? c.name === name : name.test(c.name)));
   // Stage coordinates to page coordinates through the canvas's exact-fit stretch.
   async function toPage(x, y) {
@@ -172,7 +175,7 @@ try {
   // 6. A reload keeps the progress: the store was written at the start and on the way.
   const saved = () => page.evaluate(() => {
     const M = window.Module;
-    return M && M._plumeroc_saved ? JSON.parse(M.UTF8ToString(M._plumeroc_saved())) : null;
+    return M && M.calledRun ? JSON.parse(M.UTF8ToString(M._plumeroc_saved())) : null;
   });
   const kept = await saved();
   await page.reload({ waitUntil: "load" });
@@ -181,10 +184,46 @@ try {
   check("a reload finds the saved progress", kept && again && JSON.stringify(kept) === JSON.stringify(again),
         JSON.stringify(again));
 
-  check("nothing is loaded from another origin", foreign.length === 0, foreign.join(" "));
-  figures.startupMs = Date.now() - started;
 } catch (e) {
   check("the walk through the game", false, e.message);
+  if (process.env.DEBUG) console.log(e.stack);
+}
+check("nothing is loaded from another origin", foreign.length === 0, foreign.join(" "));
+
+// A browser without WebGL: a clear message on the page, not a blank canvas.
+try {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    const get = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return /webgl/.test(kind) ? null : get.call(this, kind, ...rest);
+    };
+  });
+  await page.goto(origin + "/", { waitUntil: "load" });
+  const text = await page.$eval("#message", (m) => (m.hidden ? "" : m.textContent));
+  check("without WebGL the page says so", /needs WebGL/.test(text), text);
+  await page.close();
+} catch (e) {
+  check("without WebGL the page says so", false, e.message);
+}
+
+// A browser that keeps nothing (private browsing): one console line, and the game plays on.
+try {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const lines = [];
+  page.on("console", (m) => lines.push(m.text()));
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, "indexedDB", { get() { throw new Error("denied"); } });
+  });
+  await page.goto(origin + "/", { waitUntil: "load" });
+  const [s] = await waitStateOn(page, (s) => s.scene !== 9999, 30000, "the game without storage");
+  const said = lines.filter((l) => /^store: /.test(l));
+  check("without storage the game plays on in memory, saying so once",
+        s.scene >= 0 && said.length === 1 && /in memory/.test(said[0]), said.join(" | "));
+  await context.close();
+} catch (e) {
+  check("without storage the game plays on in memory, saying so once", false, e.message);
 } finally {
   writeFileSync(join(out, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
   writeFileSync(join(out, "console.txt"), consoleLines.join("\n") + "\n");
