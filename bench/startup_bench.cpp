@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "app/GameHost.hpp"
-#include "art/UI_map.hpp"
 #include "runtime/Renderer.hpp"
 #include "runtime/Runtime.hpp"
 
@@ -24,8 +23,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         cfg.dataDir = dir / "data";
         cfg.documentsDir = dir / "docs";
         cfg.recordingSound = true;
-        // A fresh process starts with empty frame tables; so does every round here.
-        UI_map::resetForTests();
+        // Each round starts as a fresh process would: the last round's root ended what it made.
         auto runtime = std::make_unique<rt::Runtime>(cfg);
         auto host = std::make_unique<GameHost>();
         runtime->loop().advance(1000.0 / 60.0);  // the first frame pulse

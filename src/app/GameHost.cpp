@@ -16,7 +16,7 @@ GameHost::GameHost(const GameHostOptions& opt) {
 }
 
 GameHost::~GameHost() {
-    Debug::detach();
+    // The root's teardown detaches the overlay; the panel goes here.
     if (debugPanel_ && debugPanel_->parent()) debugPanel_->parent()->removeChild(*debugPanel_);
     if (apk_) {
         if (apk_->parent()) apk_->parent()->removeChild(*apk_);

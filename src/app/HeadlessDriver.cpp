@@ -24,6 +24,7 @@ rt::RuntimeConfig headlessConfig(const HeadlessOptions& opt) {
     cfg.dataDir = opt.dataDir;
     cfg.documentsDir = opt.documentsDir;
     cfg.recordingSound = true;
+    cfg.recordUrls = true;
     return cfg;
 }
 

@@ -1,5 +1,7 @@
 #include "app/HeadlessState.hpp"
 
+#include "app/MenuState.hpp"
+
 #include <map>
 
 #include "runtime/Runtime.hpp"
@@ -7,6 +9,8 @@
 #include "shell/Plumeroc.hpp"
 #include "sound/SOUND.hpp"
 #include "update/VersionUpdater.hpp"
+
+nlohmann::json shopState();
 
 namespace {
 std::map<std::string, HeadlessState::Provider>& providers() {
@@ -30,6 +34,8 @@ void registerStateProviders() {
     done = true;
     // HeadlessState::addProvider("save", saveState);
     HeadlessState::addProvider("update", updateState);
+    MenuState::registerProviders();
+    HeadlessState::addProvider("shop", shopState);
 }
 
 nlohmann::json entries(const std::vector<std::shared_ptr<SOUND_ID>>& list) {

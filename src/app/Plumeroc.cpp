@@ -8,6 +8,7 @@
 #include "adventure/SelectMode.hpp"
 #include "art/UI_map.hpp"
 #include "bird/Booms.hpp"
+#include "bird/SkillBox.hpp"
 #include "menus/LevelMode.hpp"
 #include "menus/OtherGames.hpp"
 #include "menus/companyIntro.hpp"
@@ -15,8 +16,11 @@
 #include "run/LevelGame.hpp"
 #include "save/ComInfo.hpp"
 #include "shell/GameScene.hpp"
+#include "shell/Debug.hpp"
 #include "shell/GameSceneControl.hpp"
+#include "shop/PurchaseShop.hpp"
 #include "sound/SOUND.hpp"
+#include "update/UpdateApk.hpp"
 #include "update/VersionUpdater.hpp"
 
 // The update dialog layer: topmost, and it starts the update check.
@@ -49,6 +53,15 @@ constexpr SceneEntry kScenes[] = {
     {makeScene<AdvantureGame>, "AdvantureGame"},  // 6 the adventure run
     {makeScene<OtherGames>, "OtherGames"},        // 7 the other games screen
 };
+// What the game keeps for the whole program beyond the root's own fields ends with the root, so
+// another root in the same process (the tests, the driver) starts as a fresh program would.
+// Scene control and the sound registry let go of their statics as they go.
+void endProgramWideState() {
+    SkillBox::release();
+    Debug::detach();
+    UI_map::unload();
+    UpdateApk::resetContext();
+}
 }  // namespace
 
 Plumeroc::Plumeroc(Key, rt::Container&) {
@@ -69,8 +82,7 @@ std::shared_ptr<Plumeroc> Plumeroc::create(rt::Container& host) {
 }
 
 void Plumeroc::build(rt::Container& host) {
-    // 2.
-    _root = this;
+    // 2. (The root has been Plumeroc::_root since it was made.)
     // 3.
     host.addChild(shared_from_this());
     // 4. The main art sheets become frame tables.
@@ -81,10 +93,13 @@ void Plumeroc::build(rt::Container& host) {
     gameFacePanel = rt::make<rt::Container>();
     gameFacePanel->setName("gameFacePanel");
     addChild(gameFacePanel);
-    // 7. The shop panel above the scenes; the coin shop joins it when it lands.
+    // 7. The shop panel above the scenes, holding the coin shop (which cuts its own frame
+    //    tables as it joins the stage).
     purchaseShopPanel = rt::make<rt::Container>();
     purchaseShopPanel->setName("purchaseShopPanel");
     addChild(purchaseShopPanel);
+    purchaseShop = rt::make<PurchaseShop>();
+    purchaseShopPanel->addChild(purchaseShop);
     // 8. The physics world: gravity (0, 10), resting bodies may sleep.
     world_ = std::make_unique<b2World>(b2Vec2(0.0f, 10.0f));
     world_->SetAllowSleeping(true);
@@ -126,5 +141,5 @@ Plumeroc::~Plumeroc() {
     // The store closes with its owner, while the runtime it writes through still exists.
     comInfo.reset();
     ComInfo::close();
-    if (_root == this) _root = nullptr;
+    endProgramWideState();
 }

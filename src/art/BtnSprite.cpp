@@ -19,3 +19,15 @@ void BtnSprite::showFrame(int n) {
     frame_ = std::clamp(n, 1, int(BitMaps.size()));
     bitmap_->setPicture(BitMaps[frame_ - 1]);
 }
+
+std::shared_ptr<BtnSprite> BtnSprite::fromRow(const FrameTable& table, int row, std::string name,
+                                              double x, double y) {
+    std::vector<rt::PicturePtr> looks;
+    for (size_t col = 0; col < 2 && col < table.size(); ++col)
+        if (row >= 0 && size_t(row) < table[col].size()) looks.push_back(table[col][size_t(row)]);
+    auto b = std::make_shared<BtnSprite>(std::move(looks));
+    b->setName(std::move(name));
+    b->setX(x);
+    b->setY(y);
+    return b;
+}

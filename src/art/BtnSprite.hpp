@@ -4,11 +4,13 @@
 // wires hover, leave and click.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "runtime/Bitmap.hpp"
 #include "runtime/DisplayObject.hpp"
 #include "runtime/Picture.hpp"
+#include "art/UI_map.hpp"
 
 class BtnSprite : public rt::Container {
 public:
@@ -16,6 +18,11 @@ public:
     template <class... P>
     explicit BtnSprite(rt::PicturePtr first, P... rest)
         : BtnSprite(std::vector<rt::PicturePtr>{std::move(first), std::move(rest)...}) {}
+
+    // A button over one row of a frame table, columns 0 and 1 its normal and highlighted looks
+    // (a cell the table lacks is left out), named and placed.
+    static std::shared_ptr<BtnSprite> fromRow(const FrameTable& table, int row, std::string name,
+                                              double x, double y);
 
     // Frame n, counted from 1, is entry n - 1.
     std::vector<rt::PicturePtr> BitMaps;

@@ -123,6 +123,7 @@ const std::vector<UI_map::SheetSpec>& UI_map::specs(Group g) {
 // its grid (a missing resource's stand-in) leaves the uncovered part of its cells transparent.
 void UI_map::slice(const SheetSpec& s) {
     const rt::Picture& sheet = **s.sheet;
+    s.table->clear();  // slicing again replaces the cells, never appends
     for (int c = 0; c < s.cols; ++c) {
         FrameColumn column;
         column.reserve(s.rows);
@@ -170,7 +171,7 @@ void UI_map::deleteUpdaterMap() {
             if (cell) cell->dispose();
 }
 
-void UI_map::resetForTests() {
+void UI_map::unload() {
     for (Group g : {GroupInit, GroupPMap, GroupUpdater})
         for (const auto& s : specs(g)) {
             s.table->clear();

@@ -7,9 +7,9 @@
 //
 // Lifecycle: the sheets (and SKIN1, SKIN2) are read from their resources when UI_map is first
 // used, that is, by the first of init(), initPMap(), initUpdaterMap() or loadSheets(). Each
-// slicing operation appends to tables that start empty and runs once per run of the program:
+// slicing operation fills its group's tables afresh, so calling it again gives the same tables:
 // the root calls init(), the coin shop initPMap(), the update dialogs initUpdaterMap() and,
-// when they close for good, deleteUpdaterMap().
+// when they close for good, deleteUpdaterMap(). The root's teardown calls unload().
 
 #include <cstddef>
 #include <memory>
@@ -93,9 +93,9 @@ public:
     // Reads every sheet and the two skin pieces if that has not happened yet.
     static void loadSheets();
 
-    // Tests only: forgets every sheet and empties every table, as at program start (a test
-    // process makes many runtimes, while the game slices once per run).
-    static void resetForTests();
+    // Forgets every sheet and empties every table, as at program start, so the next user reads
+    // the sheets from its own runtime's resources.
+    static void unload();
 
 private:
     struct SheetSpec;

@@ -1,13 +1,12 @@
 #include "bird/SkillBox.hpp"
 
 #include "bird/Hero.hpp"
+#include "bird/SkillTarget.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/Tween.hpp"
 #include "sound/SOUND.hpp"
-#include "world/Ground.hpp"
-#include "world/GroundOwner.hpp"
 
-Ground* SkillBox::ground = nullptr;
+SkillTarget* SkillBox::ground = nullptr;
 rt::DelayedCall SkillBox::timerRemoveBox;
 
 namespace {
@@ -33,7 +32,7 @@ void SkillBox::plain(double fly, double flyMax, double fall, double fallMax) {
         ground->hero->AddEffect(-1);
         ground->hero->setHeroStae(0);
     }
-    if (ground->isParent) ground->isParent->step = 3;
+    ground->setStep(3);
     ground->crashMode = 0;
 }
 
@@ -56,7 +55,7 @@ void SkillBox::Skill_Crash(double _time) {
         ground->hero->setAttribute(0.8, 8, 0.5, 5);
         ground->hero->AddEffect(0);
     }
-    if (ground->isParent) ground->isParent->step = 4;
+    ground->setStep(4);
     ground->crashMode = 1;
     startDuration(_time);
 }
@@ -70,7 +69,7 @@ void SkillBox::Skill_Hide(double _time) {
         ground->hero->setAttribute(0.6, 7, 0.4, 4);
         ground->hero->AddEffect(1);
     }
-    if (ground->isParent) ground->isParent->step = 5;
+    ground->setStep(5);
     ground->crashMode = 2;
     startDuration(_time);
 }
@@ -85,6 +84,12 @@ void SkillBox::Skill_HideBox(double _time) {
     timerRemoveBox = rt::Runtime::get().loop().callLater(_time * 1000, [] {
         if (SkillBox::ground) SkillBox::ground->removeBox = false;
     });
+}
+
+void SkillBox::release() {
+    ground = nullptr;
+    timerRemoveBox.cancel();
+    cancelDuration();
 }
 
 void SkillBox::PauseSkill(bool pause) {

@@ -4,13 +4,13 @@
 
 #include "runtime/EventLoop.hpp"
 
-class Ground;
+class SkillTarget;
 
 class SkillBox {
 public:
     // The registered scroller; none until a scroller's initHero registers itself. A scroller
     // unregisters itself when it is destroyed, so the skills never reach a dead one.
-    static Ground* ground;
+    static SkillTarget* ground;
 
     static void Skill_Default();
     static void Skill_Horizon();
@@ -22,6 +22,9 @@ public:
 
     // The pending end of the box sweep.
     static rt::DelayedCall timerRemoveBox;
+
+    // Forgets the target and cancels every pending skill timer (the root's teardown).
+    static void release();
 
 private:
     static void plain(double fly, double flyMax, double fall, double fallMax);

@@ -1,16 +1,94 @@
 #include "menus/LevelMode.hpp"
 
+#include <string>
+
+#include "art/ScrollIndex.hpp"
+#include "art/UI_map.hpp"
+#include "menus/LevelIcon.hpp"
+#include "menus/MenuParts.hpp"
+#include "save/ComInfo.hpp"
 #include "shell/Debug.hpp"
-#include "shell/GameSceneControl.hpp"
 #include "shell/Plumeroc.hpp"
-#include "sound/SOUND.hpp"
+
+namespace {
+constexpr int kLevels = 3;
+constexpr double kFirstCardX = 132, kCardGap = 270;
+
+// A record the save layer could not give (missing, or out of range) shows as the default one.
+std::array<int, 3> levelRecord(int level) {
+    const auto& list = ComInfo::LevelState;
+    if (size_t(level) < list.size()) {
+        const auto& r = list[size_t(level)];
+        bool valid = r[ComInfo::STATE] >= -1 && r[ComInfo::STATE] <= 1 && r[ComInfo::STARS] >= 0 &&
+                     r[ComInfo::STARS] <= 3 && r[ComInfo::SCORE] >= 0;
+        if (valid) return r;
+    }
+    return ComInfo::defaultLevelState()[size_t(level)];
+}
+}  // namespace
+
+LevelMode::LevelMode() = default;
+LevelMode::~LevelMode() = default;
 
 void LevelMode::onStart() {
     startTitleMusic();
+    menus::setBackground("SelectMode_Bg");
+    panel = rt::make<rt::Container>();
+    panel->setName("panel");
+    addChild(panel);
+    indexPanel_ = rt::make<rt::Container>();
+    indexPanel_->setName("indexPanel");
+    panel->addChild(indexPanel_);
+    for (int level = 0; level < kLevels; ++level) {
+        auto r = levelRecord(level);
+        auto card =
+            rt::make<LevelIcon>(level, r[ComInfo::STATE], r[ComInfo::STARS], r[ComInfo::SCORE]);
+        card->setName("iconArray[" + std::to_string(level) + "]");
+        card->setX(kFirstCardX + kCardGap * level);
+        card->setY(0);
+        indexPanel_->addChild(card);
+        iconArray.push_back(card);
+    }
+    scrollIndex = std::make_unique<ScrollIndex>(indexPanel_, [this](int card) { selected(card); });
+    maskPanel = menus::picture("SelectMode_Bg_Mask", "maskPanel");
+    panel->addChild(maskPanel);
+    back_btn = BtnSprite::fromRow(UI_map::btnsIconMap, 0, "back_btn", 0, 270);
+    panel->addChild(back_btn);
+    RadioBoxOptions back;
+    back.btnF = [] { menus::openScene(1); };
+    group_.emplace(std::vector<RadioBox::Arg>{back_btn, back});
     GameScene::onStart();
+}
+
+void LevelMode::selected(int card) {
+    if (card < 0 || size_t(card) >= iconArray.size()) return;
+    const auto& icon = iconArray[size_t(card)];
+    if (icon->levelState == -1) return;
+    if (isParent) isParent->gameLevel = icon->Level_ID;
+    menus::openScene(4);
 }
 
 void LevelMode::Key_Back() {
     Debug::setDebugInfo("<font color='#ff9900'>keyboard: Back</font>");
-    if (auto* control = GameSceneControl::_root) control->setGameScene(1);
+    menus::openScene(1);
+}
+
+void LevelMode::onEnd() {
+    if (scrollIndex) scrollIndex->onRemove();
+    if (panel) {
+        if (back_btn) panel->removeChild(*back_btn);
+        if (indexPanel_) panel->removeChild(*indexPanel_);
+        menus::releasePicture(maskPanel);
+        if (maskPanel) panel->removeChild(*maskPanel);
+        removeChild(*panel);
+    }
+    group_.reset();
+    scrollIndex.reset();
+    iconArray.clear();
+    indexPanel_.reset();
+    back_btn.reset();
+    maskPanel.reset();
+    panel.reset();
+    menus::releaseBackground();
+    GameScene::onEnd();
 }

@@ -1,5 +1,8 @@
 #include "runtime/Runtime.hpp"
 
+#include <cctype>
+#include <string_view>
+
 #include <SDL.h>
 #include <malloc.h>
 #ifdef __EMSCRIPTEN__
@@ -55,14 +58,34 @@ Runtime& Runtime::get() {
 
 bool Runtime::exists() { return current != nullptr; }
 
+namespace {
+bool webAddress(const std::string& url) {
+    auto starts = [&](std::string_view scheme) {
+        if (url.size() <= scheme.size()) return false;
+        for (size_t i = 0; i < scheme.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+        return true;
+    };
+    // A control character could end the address early in the opener's hands.
+    for (unsigned char c : url)
+        if (c < 0x20 || c == 0x7f) return false;
+    return starts("http://") || starts("https://");
+}
+}  // namespace
+
 void Runtime::openURL(const std::string& url) {
+    // Only web addresses reach the browser: a file: or custom scheme could start anything.
+    if (!webAddress(url)) {
+        trace("openURL: not an http or https address, not opened");
+        return;
+    }
     openedUrls_.push_back(url);
-    // Headless runs and tests never start a browser.
-    if (cfg_.recordingSound || cfg_.clock == EventLoop::ClockKind::Virtual) return;
+    if (cfg_.recordUrls) return;
 #if defined(__EMSCRIPTEN__)
     // A new tab that cannot reach back into the game's page.
     EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, url.c_str());
 #elif SDL_VERSION_ATLEAST(2, 0, 14)
+    // SDL hands the address to the desktop's opener as one argument; no shell sees it.
     if (SDL_OpenURL(url.c_str()) != 0) trace("openURL: cannot open " + url + ": " + SDL_GetError());
 #else
     trace("openURL: not supported here: " + url);

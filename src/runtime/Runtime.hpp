@@ -22,6 +22,7 @@ struct RuntimeConfig {
     std::filesystem::path dataDir;       // the store's folder; empty: the user's data folder
     std::filesystem::path documentsDir;  // empty: the user's documents folder
     bool recordingSound = false;         // true: the silent recording backend (headless, tests)
+    bool recordUrls = false;             // true: openURL records the address, starts no browser
 };
 
 class Runtime {
@@ -45,8 +46,11 @@ public:
     const RuntimeConfig& config() const { return cfg_; }
 
     // Services.
-    // Opens an address in the system browser (headless: recorded only).
+    // Opens an http or https address in the system browser, or only records it when the
+    // configuration says so (headless runs, tests). Any other address is refused with one line
+    // on stderr and not recorded.
     void openURL(const std::string& url);
+    // The addresses opened (or recorded) so far.
     const std::vector<std::string>& openedURLs() const { return openedUrls_; }
     // Ends the application after the current event (the loop stops).
     void exit();

@@ -8,14 +8,13 @@ GameSceneControl* GameSceneControl::_root = nullptr;
 rt::Container* GameSceneControl::DefaultPanel = nullptr;
 rt::Container* GameSceneControl::MainGameScene = nullptr;
 
-GameSceneControl::GameSceneControl() { _root = this; }
+GameSceneControl::GameSceneControl() = default;
 
 GameSceneControl::~GameSceneControl() {
     stopClock();
     keys_.remove();
     focus_.remove();
-    if (_root == this) {
-        _root = nullptr;
+    if (currentInstance_.current()) {
         DefaultPanel = nullptr;
         MainGameScene = nullptr;
     }

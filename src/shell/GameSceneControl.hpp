@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/CurrentInstance.hpp"
 #include "runtime/DisplayObject.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/EventLoop.hpp"
@@ -79,4 +80,5 @@ class GameSceneControl : public rt::EventDispatcher {
     rt::Connection keys_;
     rt::Connection focus_;
     std::weak_ptr<void> mainAlive_;
+    rt::CurrentInstance<GameSceneControl> currentInstance_{_root, this};
 };

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "runtime/Bitmap.hpp"
+#include "runtime/CurrentInstance.hpp"
 #include "runtime/DisplayObject.hpp"
 
 class ComInfo;
@@ -67,5 +68,6 @@ class Plumeroc : public rt::Container {
     rt::ContainerPtr gameFacePanel;
     rt::ContainerPtr purchaseShopPanel;
     std::unique_ptr<b2World> world_;
+    rt::CurrentInstance<Plumeroc> currentInstance_{_root, this};
     static constexpr double scale = 30;  // stage pixels per world unit
 };

@@ -4,12 +4,11 @@
 
 SOUND* SOUND::_root = nullptr;
 
-SOUND::SOUND() { _root = this; }
+SOUND::SOUND() = default;
 
 SOUND::~SOUND() {
     stopAll(music_);
     stopAll(effects_);
-    if (_root == this) _root = nullptr;
 }
 
 void SOUND::playIn(List& list, const std::string& name, double volume, double start, int loops) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/CurrentInstance.hpp"
 #include "sound/SOUND_ID.hpp"
 
 class SOUND {
@@ -46,4 +47,5 @@ class SOUND {
     List music_;
     List effects_;
     std::string waiting_;
+    rt::CurrentInstance<SOUND> currentInstance_{_root, this};
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The bridge to the native extension that starts the system's package installer. Every bridge
 // object shares one extension context, opened by the first one made; where no installer exists
-// (the desktop) the context does not open and update() does nothing.
+// (the desktop) the context does not open and update() does nothing. The platform's backend
+// registers the extension (on Android, runtime/sdl/AndroidExtensions); the game only looks it up.
 
 #include <memory>
 #include <string>
@@ -26,7 +27,3 @@ public:
 private:
     static std::shared_ptr<rt::ExtensionContext> extContext;
 };
-
-// Registers the platform's installer extension where the platform has one (Android); a no-op
-// elsewhere. Called once, before the first context is opened.
-void registerPlatformInstaller();

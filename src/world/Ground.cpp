@@ -58,6 +58,10 @@ Ground::~Ground() {
     if (SkillBox::ground == this) SkillBox::ground = nullptr;
 }
 
+void Ground::setStep(int step) {
+    if (isParent) isParent->step = step;
+}
+
 void Ground::initHero(const HeroPtr& h) {
     world_ = rootWorld();
     hero = h;

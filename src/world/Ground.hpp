@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bird/Hero.hpp"
+#include "bird/SkillTarget.hpp"
 #include "runtime/DisplayObject.hpp"
 #include "runtime/Event.hpp"
 #include "world/GameMapBase.hpp"
@@ -18,7 +19,7 @@
 class BitmapSquare;
 class GroundOwner;
 
-class Ground : public rt::EventDispatcher {
+class Ground : public rt::EventDispatcher, public SkillTarget {
 public:
     static constexpr const char* WIN_GAME = "WinGame";
     static constexpr const char* GAME_OVER = "GameOver";
@@ -40,9 +41,9 @@ public:
 
     double cameraX = 0, cameraY = 0;
     GroundOwner* isParent = nullptr;
-    int crashMode = 0;  // 0 normal, 1 crash (boxes break), 2 hide (boxes are passed)
-    HeroPtr hero;
-    bool removeBox = false;  // the box sweep
+    // The skills' target: the bird, crashMode and removeBox are SkillTarget's; the step is the
+    // owner's.
+    void setStep(int step) override;
 
     // Read-outs (tests, planner, bench).
     int Add_X() const { return addX_; }

@@ -13,33 +13,15 @@
 #include "runtime/Bitmap.hpp"
 #include "runtime/Renderer.hpp"
 #include "shell/Plumeroc.hpp"
+#include "support/DriverScript.hpp"
 #include "support/HeadlessRoot.hpp"
 
 namespace {
 
 using nlohmann::json;
+using Run = DriverRun;
 
-struct Run {
-    int code;
-    std::vector<json> states;
-    std::string err;
-};
-
-Run drive(const std::string& script) {
-    TempDir data("plumeroc-data"), docs("plumeroc-docs");
-    HeadlessOptions opt;
-    opt.dataDir = data.path();
-    opt.documentsDir = docs.path();
-    opt.assetsDir = PLUMEROC_TEST_ASSETS;
-    std::istringstream in(script);
-    std::ostringstream out, err;
-    Run r;
-    r.code = HeadlessDriver::run(opt, in, out, err);
-    std::istringstream lines(out.str());
-    for (std::string l; std::getline(lines, l);) r.states.push_back(json::parse(l));
-    r.err = err.str();
-    return r;
-}
+Run drive(const std::string& script) { return driveScript(script); }
 
 TEST(Driver, AnswersStateWithEveryPart) {
     auto r = drive("# a comment\n\nstate\nticks 10\nscene 1 # title\nlevel 2\nstate\n");

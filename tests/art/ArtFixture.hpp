@@ -1,6 +1,6 @@
 #pragma once
-// A runtime on virtual time that reads the art the build drew, with the frame tables emptied
-// before and after each test (the game slices once per run; a test process makes many).
+// A runtime on virtual time that reads the art the build drew; the frame tables a test fills
+// are emptied after it, as the root's teardown would.
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,12 @@
 class ArtTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        UI_map::resetForTests();
         dir_ = std::filesystem::path(::testing::TempDir()) / "plumeroc-art-test";
         std::filesystem::create_directories(dir_);
         runtime_ = std::make_unique<rt::Runtime>(testRuntimeConfig(dir_ / "data", dir_ / "documents"));
     }
     void TearDown() override {
-        UI_map::resetForTests();
+        UI_map::unload();  // the tests slice without a root, so they end what the root would
         runtime_.reset();
     }
 

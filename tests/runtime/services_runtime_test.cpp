@@ -54,6 +54,7 @@ TEST(ServicesRuntime, ContextServices) {
     rt::RuntimeConfig cfg;
     cfg.clock = rt::EventLoop::ClockKind::Virtual;
     cfg.recordingSound = true;
+    cfg.recordUrls = true;
     cfg.assetsDir = dir.path / "assets";
     cfg.dataDir = dir.path / "data";
     cfg.documentsDir = dir.path / "docs";

@@ -1,7 +1,5 @@
 #include "support/HeadlessRoot.hpp"
 
-#include "art/UI_map.hpp"
-
 #include <stdlib.h>
 
 #include <stdexcept>
@@ -35,6 +33,7 @@ rt::RuntimeConfig testRuntimeConfig(const std::filesystem::path& data,
     cfg.dataDir = data;
     cfg.documentsDir = docs;
     cfg.recordingSound = true;
+    cfg.recordUrls = true;
     return cfg;
 }
 
@@ -42,8 +41,6 @@ HeadlessRoot::HeadlessRoot(const HeadlessRootOptions& opt)
     : data_("plumeroc-data"), docs_("plumeroc-docs"), opt_(opt) {
     runtime_ = std::make_unique<rt::Runtime>(testRuntimeConfig(data_.path(), docs_.path()));
     if (opt_.beforeGame) opt_.beforeGame(data_.path());
-    // Each root starts from the empty frame tables a fresh process has (slicing appends).
-    UI_map::resetForTests();
     game_ = std::make_unique<GameHost>(GameHostOptions{opt_.debugOverlay});
 }
 
@@ -54,7 +51,6 @@ HeadlessRoot::~HeadlessRoot() {
 
 void HeadlessRoot::rebuild() {
     game_.reset();
-    UI_map::resetForTests();
     game_ = std::make_unique<GameHost>(GameHostOptions{opt_.debugOverlay});
 }
 

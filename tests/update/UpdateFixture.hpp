@@ -25,7 +25,6 @@
 class UpdateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        UI_map::resetForTests();
         Debug::temp.clear();
         dir_ = std::filesystem::temp_directory_path() /
                ("plumeroc-update-" + std::to_string(::getpid()) + "-" +
@@ -46,7 +45,7 @@ protected:
         rt::Extensions::unregisterExtension(UpdateApk::ExtensionId);
         UpdateApk::resetContext();
         VersionUpdate::xmlUrlOverride.clear();
-        UI_map::resetForTests();
+        UI_map::unload();  // the dialogs sliced their tables here without a root
         runtime_.reset();
         std::error_code e;
         std::filesystem::remove_all(dir_, e);

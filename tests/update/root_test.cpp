@@ -10,7 +10,6 @@
 #include "update/VersionUpdater.hpp"
 
 TEST(UpdateInTheRoot, QuestionOpensOverTheIntroClipAndOnTopOfEverything) {
-    UI_map::resetForTests();
     auto* certs = TestCerts::get();
     ASSERT_NE(certs, nullptr);
     UpdateServer https(true);
@@ -42,11 +41,9 @@ TEST(UpdateInTheRoot, QuestionOpensOverTheIntroClipAndOnTopOfEverything) {
         EXPECT_EQ(layer->state(), VersionUpdater::State::Asking);
     }
     VersionUpdate::xmlUrlOverride.clear();
-    UI_map::resetForTests();
 }
 
 TEST(UpdateInTheRoot, WithoutAnAddressAVirtualRunStaysOnTheMachine) {
-    UI_map::resetForTests();
     VersionUpdate::xmlUrlOverride.clear();
     {
         ::testing::internal::CaptureStderr();
@@ -66,5 +63,4 @@ TEST(UpdateInTheRoot, WithoutAnAddressAVirtualRunStaysOnTheMachine) {
         EXPECT_EQ(VersionUpdate::debugLines.back(), "<font color='#ff0000'>-versionError:\tXMLDownloadError</font>");
         EXPECT_EQ(err.find("update descriptor"), std::string::npos) << err;
     }
-    UI_map::resetForTests();
 }

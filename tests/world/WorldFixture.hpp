@@ -17,12 +17,7 @@
 #include "world/Ground.hpp"
 #include "world/GroundOwner.hpp"
 
-// The root slices the frame tables each time it is made, appending to them; a test process
-// makes many roots, so each test game starts from empty tables.
-struct FreshArt {
-    FreshArt() { UI_map::resetForTests(); }
-};
-struct TestGame : FreshArt, HeadlessRoot {};
+using TestGame = HeadlessRoot;
 
 struct TestOwner : GroundOwner {
     int score = 0;

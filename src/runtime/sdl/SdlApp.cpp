@@ -10,6 +10,9 @@
 #include <memory>
 
 #include "runtime/sdl/GpuRenderer.hpp"
+#ifdef __ANDROID__
+#include "runtime/sdl/AndroidExtensions.hpp"
+#endif
 #include "runtime/sdl/SdlInput.hpp"
 
 namespace rt::sdl {
@@ -154,6 +157,9 @@ int runWindow(RuntimeConfig cfg, const WindowOptions& opt, const std::function<v
     try {
         cfg.clock = EventLoop::ClockKind::Real;  // a window lives in real time
         Runtime runtime(std::move(cfg));
+#ifdef __ANDROID__
+        registerAndroidExtensions();  // before the game, which looks them up by id
+#endif
         if (build) build();
         code = runLoop(runtime, v, opt);
         if (teardown) teardown();

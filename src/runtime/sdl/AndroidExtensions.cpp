@@ -1,14 +1,16 @@
 // The Android installer extension: hands the package path to the activity's Java side, which
 // starts the package installer with an install intent for that file.
-#ifdef __ANDROID__
 
+#include "runtime/sdl/AndroidExtensions.hpp"
+
+#include <SDL_system.h>
 #include <jni.h>
 
-#include "update/UpdateApk.hpp"
+#include <string>
 
-// From SDL's Android glue (declared here so game code stays free of SDL headers).
-extern "C" void* SDL_AndroidGetJNIEnv(void);
-extern "C" void* SDL_AndroidGetActivity(void);
+#include "runtime/Extensions.hpp"
+
+namespace rt::sdl {
 
 namespace {
 void installPackage(const std::string& path) {
@@ -29,8 +31,8 @@ void installPackage(const std::string& path) {
 }
 }  // namespace
 
-void registerPlatformInstaller() {
-    rt::Extensions::registerExtension(UpdateApk::ExtensionId, {{UpdateApk::FunctionName, installPackage}});
+void registerAndroidExtensions() {
+    Extensions::registerExtension("com.zarn.UpdateAPK", {{"updateAPK", installPackage}});
 }
 
-#endif
+}  // namespace rt::sdl
