@@ -137,7 +137,7 @@ try {
   [s] = await waitState((s) => s.scene === 3, 10000, "the level select");
   check("play opens the level select", s.scene === 3);
   await sleep(600);  // the cards settle
-  await clickControl(/LevelIcon|card|level/i, "the first level's card");
+  await clickControl("iconArray[0]", "the first level's card");
   [s] = await waitState((s) => s.scene === 4, 10000, "the level run");
   check("the first card opens level 1", s.scene === 4 && s.root.gameLevel === 0);
 

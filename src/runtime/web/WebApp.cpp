@@ -97,12 +97,10 @@ void frame() {
     SDL_GetWindowSize(p.window, &ww, &wh);
     SDL_Event e;
     while (!stop() && SDL_PollEvent(&e)) {
-        // A hidden tab is a lost focus, as an app sent to the background is on a phone.
-        if (e.type == SDL_WINDOWEVENT &&
-            (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_SHOWN)) {
-            e.window.event = e.window.event == SDL_WINDOWEVENT_HIDDEN ? SDL_WINDOWEVENT_FOCUS_LOST
-                                                                      : SDL_WINDOWEVENT_FOCUS_GAINED;
-        }
+        // Focus comes from the page's own events (below); SDL's also fire for the canvas.
+        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                          e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED))
+            continue;
         if (e.type == SDL_QUIT) continue;  // a page is closed by the browser, not by the game
         p.input->handle(e, ww, wh);
     }
@@ -111,6 +109,30 @@ void frame() {
     p.gpu->drawStage(*rtm.stage());
     SDL_RenderPresent(p.renderer);
     noteCost(emscripten_get_now() - began);
+}
+
+// A hidden tab, or a window that lost the focus, is a lost focus, as an app sent to the
+// background is on a phone. Delivered at once: a hidden tab gets no more frames to deliver it in.
+void setFocus(bool focused) {
+    if (!page || !page->input || !page->runtime) return;
+    Runtime& rtm = *page->runtime;
+    if (rtm.exited() || rtm.loop().quitRequested()) return;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(page->window, &ww, &wh);
+    page->input->handle(e, ww, wh);
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    setFocus(!e->hidden);
+    return EM_FALSE;
+}
+
+EM_BOOL onWindowFocus(int type, const EmscriptenFocusEvent*, void*) {
+    setFocus(type == EMSCRIPTEN_EVENT_FOCUS);
+    return EM_FALSE;
 }
 
 }  // namespace
@@ -158,6 +180,10 @@ void runPage(RuntimeConfig cfg, const PageOptions& opt, std::function<void()> bu
     p.gpu = std::make_unique<sdl::GpuRenderer>(p.renderer);
     fitCanvas(p);
     mountStorage(p.cfg.dataDir.string());
+    // The window's own focus only (not captured from its elements, such as the canvas).
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onWindowFocus);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onWindowFocus);
     // 0 fps: the browser's own frame callback paces the loop (the display's rate).
     emscripten_set_main_loop(frame, 0, 0);
 }
