@@ -132,6 +132,13 @@ try {
   await sleep(500);
   await page.screenshot({ path: join(out, "title.png") });
 
+  // Focus: a lost focus silences the title's music; its return starts it again.
+  await page.evaluate(() => window.dispatchEvent(new Event("blur")));
+  const [lost] = await waitState((s) => s.sound.music.every((m) => m.paused) || !s.sound.music.length, 3000, "the focus loss");
+  await page.evaluate(() => window.dispatchEvent(new Event("focus")));
+  const [back] = await waitState((s) => s.sound.music.some((m) => m.name === "GAME_Intro" && !m.paused), 3000, "the focus return");
+  check("a lost focus stops the title music and its return restarts it", lost && back);
+
   // 3. Play, then level 1.
   await clickControl("play_btn", "the play control");
   [s] = await waitState((s) => s.scene === 3, 10000, "the level select");

@@ -36,12 +36,13 @@ EMSCRIPTEN_KEEPALIVE const char* plumeroc_saved() {
     return answer.c_str();
 }
 
-// {"meanMs":..,"worstMs":..,"frames":..} over the last frames; reset: start counting afresh.
+// {"meanMs","worstMs","frames","elapsedMs"} since the last reset; reset: start counting afresh.
 EMSCRIPTEN_KEEPALIVE const char* plumeroc_frame_cost(int reset) {
     rt::web::FrameCost c = rt::web::frameCost();
     if (reset) rt::web::resetFrameCost();
     answer = "{\"meanMs\":" + std::to_string(c.meanMs) + ",\"worstMs\":" + std::to_string(c.worstMs) +
-             ",\"frames\":" + std::to_string(c.frames) + "}";
+             ",\"frames\":" + std::to_string(c.frames) +
+             ",\"elapsedMs\":" + std::to_string(c.elapsedMs) + "}";
     return answer.c_str();
 }
 }

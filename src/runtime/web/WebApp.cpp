@@ -31,14 +31,14 @@ struct Page {
 };
 Page* page = nullptr;
 
-constexpr int kCostFrames = 120;
-double costs[kCostFrames];
-int costCount = 0, costNext = 0;
+// What the frames cost since the last reset.
+double costSum = 0, costWorst = 0, costSince = 0;
+int costFrames = 0;
 
 void noteCost(double ms) {
-    costs[costNext] = ms;
-    costNext = (costNext + 1) % kCostFrames;
-    if (costCount < kCostFrames) ++costCount;
+    costSum += ms;
+    costWorst = std::max(costWorst, ms);
+    ++costFrames;
 }
 
 // The canvas fills the page's game area (the page's style sizes it); the window follows the
@@ -139,17 +139,18 @@ EM_BOOL onWindowFocus(int type, const EmscriptenFocusEvent*, void*) {
 
 FrameCost frameCost() {
     FrameCost c;
-    c.frames = costCount;
-    double sum = 0;
-    for (int i = 0; i < costCount; ++i) {
-        sum += costs[i];
-        c.worstMs = std::max(c.worstMs, costs[i]);
-    }
-    if (costCount) c.meanMs = sum / costCount;
+    c.frames = costFrames;
+    c.worstMs = costWorst;
+    c.meanMs = costFrames ? costSum / costFrames : 0;
+    c.elapsedMs = emscripten_get_now() - costSince;
     return c;
 }
 
-void resetFrameCost() { costCount = costNext = 0; }
+void resetFrameCost() {
+    costSum = costWorst = 0;
+    costFrames = 0;
+    costSince = emscripten_get_now();
+}
 
 void runPage(RuntimeConfig cfg, const PageOptions& opt, std::function<void()> build,
              std::function<void()> teardown) {

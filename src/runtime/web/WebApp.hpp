@@ -22,10 +22,10 @@ struct PageOptions {
 void runPage(RuntimeConfig cfg, const PageOptions& opt, std::function<void()> build,
              std::function<void()> teardown = {});
 
-// The frame cost of the last frames, for the page's figures: the mean and worst time spent in
-// one frame callback (input, due work, drawing), in ms, and how many frames it covers.
+// The frame cost since the last reset, for the page's figures: the mean and worst time spent
+// in one frame callback (input, due work, drawing), in ms, the frames drawn and the time passed.
 struct FrameCost {
-    double meanMs = 0, worstMs = 0;
+    double meanMs = 0, worstMs = 0, elapsedMs = 0;
     int frames = 0;
 };
 FrameCost frameCost();
