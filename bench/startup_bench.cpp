@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/GameHost.hpp"
+#include "app/HeadlessDriver.hpp"
 #include "runtime/Renderer.hpp"
 #include "runtime/Runtime.hpp"
 
@@ -17,12 +18,11 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     auto dir = std::filesystem::temp_directory_path() / "plumeroc-bench-startup";
     for (auto _ : state) {
         std::filesystem::remove_all(dir);
-        rt::RuntimeConfig cfg;
-        cfg.clock = rt::EventLoop::ClockKind::Virtual;
-        cfg.assetsDir = PLUMEROC_BENCH_ASSETS;
-        cfg.dataDir = dir / "data";
-        cfg.documentsDir = dir / "docs";
-        cfg.recordingSound = true;
+        HeadlessOptions opt;
+        opt.assetsDir = PLUMEROC_BENCH_ASSETS;
+        opt.dataDir = dir / "data";
+        opt.documentsDir = dir / "docs";
+        const rt::RuntimeConfig cfg = headlessConfig(opt);
         // Each round starts as a fresh process would: the last round's root ended what it made.
         auto runtime = std::make_unique<rt::Runtime>(cfg);
         auto host = std::make_unique<GameHost>();

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/GameHost.hpp"
+#include "app/HeadlessDriver.hpp"
 #include "bird/Booms.hpp"
 #include "runtime/Runtime.hpp"
 #include "shell/Plumeroc.hpp"
@@ -24,12 +25,11 @@ struct Game {
     Game() {
         dir = std::filesystem::temp_directory_path() / "plumeroc-bench";
         std::filesystem::create_directories(dir);
-        rt::RuntimeConfig cfg;
-        cfg.clock = rt::EventLoop::ClockKind::Virtual;
-        cfg.assetsDir = PLUMEROC_BENCH_ASSETS;
-        cfg.dataDir = dir / "data";
-        cfg.documentsDir = dir / "docs";
-        cfg.recordingSound = true;
+        HeadlessOptions opt;
+        opt.assetsDir = PLUMEROC_BENCH_ASSETS;
+        opt.dataDir = dir / "data";
+        opt.documentsDir = dir / "docs";
+        const rt::RuntimeConfig cfg = headlessConfig(opt);
         runtime = std::make_unique<rt::Runtime>(cfg);
         host = std::make_unique<GameHost>();
     }
@@ -79,8 +79,11 @@ const FlightPlanner::Plan& planOf(int n) {
 
 void topUp(FlightRig& rig, int live) {
     while (Booms::liveCount() < live)
-        Booms::creatBoom(Plumeroc::_root->m_world, rig.booms, Booms::getFeature(), b2Vec2(8, 3),
-                         0, 6.283, 5 * Booms::random());
+        Booms::creatBoom(Plumeroc::_root->m_world, rig.booms, Booms::getFeature(),
+                         {.at = b2Vec2(8, 3),
+                          .lowerAngle = 0,
+                          .upperAngle = 6.283,
+                          .force = 5 * rt::Runtime::get().random()});
 }
 
 // One running tick of level 1 from a given column on, with 60 live bursts in the world.

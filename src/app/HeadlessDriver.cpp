@@ -4,15 +4,16 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
-#include <thread>
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "app/GameHost.hpp"
 #include "app/HeadlessState.hpp"
 #include "runtime/Renderer.hpp"
+#include "shell/GameConstants.hpp"
 #include "shell/GameSceneControl.hpp"
 #include "shell/Plumeroc.hpp"
 #include "update/VersionUpdate.hpp"
@@ -24,13 +25,25 @@ rt::RuntimeConfig headlessConfig(const HeadlessOptions& opt) {
     cfg.dataDir = opt.dataDir;
     cfg.documentsDir = opt.documentsDir;
     cfg.recordingSound = true;
+    cfg.offline = true;
     cfg.recordUrls = true;
+    cfg.seed = opt.seed.value_or(rt::RuntimeConfig::kFixedSeed);
     return cfg;
 }
 
 namespace {
 
-constexpr double kTickMs = 30;
+constexpr int64_t kTickMicros = int64_t{game::kTickMs} * 1000;
+// The most one command may move the clock: one virtual day. Anything beyond it is a script
+// error (a run of a day already takes a long while in real time), not a wait to sit through.
+// How much of a bad line or value an error message quotes.
+constexpr size_t kQuoteChars = 200;
+
+// At most kQuoteChars of a text, saying how long the rest was.
+std::string clipped(const std::string& t) {
+    if (t.size() <= kQuoteChars) return t;
+    return t.substr(0, kQuoteChars) + "... (" + std::to_string(t.size()) + " bytes)";
+}
 
 struct Malformed {
     std::string why;
@@ -72,7 +85,8 @@ void arity(const std::vector<std::string>& w, size_t lo, size_t hi) {
 
 class Session {
 public:
-    Session(std::ostream& out) : out_(out) {}
+    Session(std::ostream& out, int64_t maxAdvanceMicros)
+        : out_(out), maxAdvance_(maxAdvanceMicros) {}
 
     // Returns false when the script asks to stop.
     bool command(const std::vector<std::string>& w) {
@@ -83,12 +97,14 @@ public:
             arity(w, 1, 1);
             long long n = integer(w[1]);
             if (n < 0) throw Malformed{"negative count"};
-            advance(double(n) * kTickMs);
+            if (n > maxAdvance_ / kTickMicros) throw Malformed{tooLong()};
+            advance(n * kTickMicros);
         } else if (c == "advance") {
             arity(w, 1, 1);
             double ms = number(w[1]);
             if (ms < 0) throw Malformed{"negative time"};
-            advance(ms);
+            if (ms * 1000.0 > double(maxAdvance_)) throw Malformed{tooLong()};
+            advance(int64_t(std::llround(ms * 1000.0)));
         } else if (c == "touch-begin" || c == "touch-end") {
             arity(w, 2, 3);
             double x = number(w[1]), y = number(w[2]);
@@ -147,7 +163,8 @@ public:
         } else if (c == "screenshot") {
             arity(w, 1, 1);
             auto pic = rt::renderStage(stage);
-            if (!pic || !rt::savePng(*pic, w[1])) throw Failed{"screenshot: cannot write " + w[1]};
+            std::string why = "nothing to draw";
+            if (!pic || !rt::savePng(*pic, w[1], &why)) throw Failed{"screenshot: " + why};
         } else if (c == "settle") {
             arity(w, 0, 0);
             settle();
@@ -165,14 +182,21 @@ public:
     };
 
 private:
+    std::string tooLong() const {
+        return maxAdvance_ == HeadlessDriver::kMaxAdvanceMicros
+                   ? "more than one virtual day"
+                   : "more than " + std::to_string(maxAdvance_ / 1000) + " ms";
+    }
+
     // Moves the virtual clock in steps, so a game that exits on the way stops the clock there.
-    void advance(double ms) {
+    // Whole microseconds, so the clock lands exactly on the sum of what was asked.
+    void advance(int64_t micros) {
         auto& rtm = rt::Runtime::get();
-        double end = rtm.loop().now() + ms;
+        int64_t end = rtm.loop().nowMicros() + micros;
         while (!rtm.exited()) {
-            double left = end - rtm.loop().now();
+            int64_t left = end - rtm.loop().nowMicros();
             if (left <= 0) break;
-            rtm.loop().advance(std::min(left, kTickMs));
+            rtm.loop().advance(double(std::min(left, kTickMicros)) / 1000.0);
         }
     }
 
@@ -190,6 +214,7 @@ private:
     }
 
     std::ostream& out_;
+    int64_t maxAdvance_;
     HeadlessState state_;
 };
 
@@ -199,32 +224,37 @@ int HeadlessDriver::run(const HeadlessOptions& opt, std::istream& in, std::ostre
     rt::Runtime runtime(headlessConfig(opt));
     if (!opt.caFile.empty()) runtime.http().setDefaultCaFile(opt.caFile);
     VersionUpdate::xmlUrlOverride = opt.updateUrl;
+    GameHost game(GameHostOptions{opt.debugOverlay});
+    return runOn(in, out, err);
+}
+
+int HeadlessDriver::runOn(std::istream& in, std::ostream& out, std::ostream& err,
+                          int64_t maxAdvanceMicros) {
+    auto& runtime = rt::Runtime::get();
     int code = 0;
-    {
-        GameHost game(GameHostOptions{opt.debugOverlay});
-        Session session(out);
-        std::string line;
-        int number = 0;
-        while (!runtime.exited() && std::getline(in, line)) {
-            ++number;
-            std::string text = line;
-            if (!text.empty() && text.back() == '\r') text.pop_back();
-            auto body = text.substr(0, text.find('#'));
-            auto w = words(body);
-            if (w.empty()) continue;
-            try {
-                if (!session.command(w)) break;
-            } catch (const Malformed& m) {
-                err << "plumeroc: line " << number << ": " << m.why << ": " << text << std::endl;
-                code = 2;
-                break;
-            } catch (const Session::Failed& f) {
-                err << "plumeroc: line " << number << ": " << f.why << std::endl;
-                code = 1;
-                break;
-            }
+    Session session(out, maxAdvanceMicros);
+    std::string line;
+    int number = 0;
+    while (!runtime.exited() && std::getline(in, line)) {
+        ++number;
+        std::string text = line;
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        auto body = text.substr(0, text.find('#'));
+        auto w = words(body);
+        if (w.empty()) continue;
+        try {
+            if (!session.command(w)) break;
+        } catch (const Malformed& m) {
+            err << "plumeroc: line " << number << ": " << clipped(m.why) << ": " << clipped(text)
+                << std::endl;
+            code = 2;
+            break;
+        } catch (const Session::Failed& f) {
+            err << "plumeroc: line " << number << ": " << clipped(f.why) << std::endl;
+            code = 1;
+            break;
         }
-        out << std::flush;
     }
+    out << std::flush;
     return code;
 }

@@ -32,7 +32,7 @@ void registerStateProviders() {
     static bool done = false;
     if (done) return;
     done = true;
-    // HeadlessState::addProvider("save", saveState);
+    // Each part is one addProvider(key, function) line here, its function in its own file.
     HeadlessState::addProvider("update", updateState);
     MenuState::registerProviders();
     HeadlessState::addProvider("shop", shopState);
@@ -104,6 +104,7 @@ nlohmann::json HeadlessState::build() {
     auto& rtm = rt::Runtime::get();
     nlohmann::json s;
     s["t"] = rtm.loop().now();
+    s["seed"] = rtm.seed();
     auto* control = GameSceneControl::_root;
     s["scene"] = control ? control->currentSceneNumber() : GameSceneControl::kNoScene;
     s["exited"] = rtm.exited();

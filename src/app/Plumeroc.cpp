@@ -66,8 +66,8 @@ void endProgramWideState() {
 
 Plumeroc::Plumeroc(Key, rt::Container&) {
     setName("Plumeroc");
-    // 1. The field objects, in this order: settings (loads or initialises the saved progress),
-    //    scene control, the empty background, the sound registry.
+    // The field objects, in this order: settings (loads or initialises the saved progress),
+    // scene control, the empty background, the sound registry.
     comInfo = std::make_shared<ComInfo>();
     gameSceneControl = std::make_shared<GameSceneControl>();
     bgBitmap = rt::make<rt::Bitmap>();
@@ -82,31 +82,30 @@ std::shared_ptr<Plumeroc> Plumeroc::create(rt::Container& host) {
 }
 
 void Plumeroc::build(rt::Container& host) {
-    // 2. (The root has been Plumeroc::_root since it was made.)
-    // 3.
+    // The root has been reachable as Plumeroc::_root since it was made, so everything below may
+    // read it; now it joins the host.
     host.addChild(shared_from_this());
-    // 4. The main art sheets become frame tables.
+    // The main art sheets become frame tables.
     UI_map::init();
-    // 5.
+    // Bottom to top: the background, the scene panel, the shop panel, (last) the update layer.
     addChild(bgBitmap);
-    // 6. The scene panel.
     gameFacePanel = rt::make<rt::Container>();
     gameFacePanel->setName("gameFacePanel");
     addChild(gameFacePanel);
-    // 7. The shop panel above the scenes, holding the coin shop (which cuts its own frame
-    //    tables as it joins the stage).
+    // The shop panel above the scenes, holding the coin shop (which cuts its own frame tables as
+    // it joins the stage).
     purchaseShopPanel = rt::make<rt::Container>();
     purchaseShopPanel->setName("purchaseShopPanel");
     addChild(purchaseShopPanel);
     purchaseShop = rt::make<PurchaseShop>();
     purchaseShopPanel->addChild(purchaseShop);
-    // 8. The physics world: gravity (0, 10), resting bodies may sleep.
+    // The physics world: gravity (0, 10), resting bodies may sleep.
     world_ = std::make_unique<b2World>(b2Vec2(0.0f, 10.0f));
     world_->SetAllowSleeping(true);
     m_world = world_.get();
-    // 9.
+    // Scenes show in the scene panel; they are numbered by their place in the scene table, and
+    // scene 0 starts at once.
     GameSceneControl::DefaultPanel = gameFacePanel.get();
-    // 10. The scenes, numbered by their place in the scene table; scene 0 starts at once.
     std::vector<std::shared_ptr<GameScene>> scenes;
     for (const SceneEntry& entry : kScenes) {
         auto scene = entry.make();
@@ -114,13 +113,11 @@ void Plumeroc::build(rt::Container& host) {
         scenes.push_back(std::move(scene));
     }
     gameSceneControl->init(this, std::move(scenes));
-    // 11.
+    // Keys reach the current scene; every tick steps the physics world; then the clock starts.
     gameSceneControl->openKeyboardLock(true);
-    // 12.
     gameSceneControl->OnUpdate = [this] { onEnter(); };
-    // 13. The 30 ms clock starts.
     gameSceneControl->setUpdateType(GameSceneControl::UpdateOnTimer);
-    // 14. The update dialog layer on top of everything; it starts the update check.
+    // The update dialog layer on top of everything; it starts the update check.
     if (makeUpdateLayer) updateLayer = makeUpdateLayer(*this);
 }
 

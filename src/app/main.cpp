@@ -1,8 +1,12 @@
 // plumeroc: the game in a window, or headless under a script (the end-to-end test interface).
 
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +26,7 @@ struct Args {
     std::string script;
     std::string updateUrl;
     std::string caFile;
+    std::string seed;
 };
 
 struct Flag {
@@ -40,6 +45,7 @@ const std::vector<Flag>& flags() {
         {"--debug", nullptr, [](Args& a, const std::string&) { a.debug = true; }},
         {"--update-url", "URL", [](Args& a, const std::string& v) { a.updateUrl = v; }},
         {"--ca-file", "FILE", [](Args& a, const std::string& v) { a.caFile = v; }},
+        {"--seed", "N", [](Args& a, const std::string& v) { a.seed = v; }},
     };
     return f;
 }
@@ -48,6 +54,14 @@ std::string usage() {
     std::string u = "usage: plumeroc";
     for (auto& f : flags()) u += std::string(" [") + f.name + (f.value ? std::string(" ") + f.value : "") + "]";
     return u;
+}
+
+// The random source's seed from --seed: a whole decimal number that fits 64 bits.
+std::optional<uint64_t> seedOf(const std::string& text) {
+    uint64_t v = 0;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || p != text.data() + text.size()) return std::nullopt;
+    return v;
 }
 
 // false: bad command line (the message is on stderr).
@@ -71,6 +85,11 @@ bool parse(int argc, char** argv, Args& a) {
         }
         flag->set(a, value);
     }
+    if (!a.seed.empty() && !seedOf(a.seed)) {
+        std::cerr << "plumeroc: --seed needs a whole number from 0 to " << UINT64_MAX << ", not "
+                  << a.seed << "\n" << usage() << std::endl;
+        return false;
+    }
     if (!a.script.empty() && !a.headless) {
         std::cerr << "plumeroc: --script needs --headless\n" << usage() << std::endl;
         return false;
@@ -91,7 +110,15 @@ int main(int argc, char** argv) {
         opt.debugOverlay = args.debug;
         opt.updateUrl = args.updateUrl;
         opt.caFile = args.caFile;
+        if (!args.seed.empty()) opt.seed = seedOf(args.seed);
         if (args.script.empty()) return HeadlessDriver::run(opt, std::cin, std::cout, std::cerr);
+        // A folder opens as a stream that reads nothing: refuse it rather than run no commands.
+        std::error_code ec;
+        if (std::filesystem::is_directory(args.script, ec)) {
+            std::cerr << "plumeroc: cannot read script " << args.script << ": it is a directory"
+                      << std::endl;
+            return 2;
+        }
         std::ifstream script(args.script);
         if (!script) {
             std::cerr << "plumeroc: cannot read script " << args.script << std::endl;
@@ -103,6 +130,7 @@ int main(int argc, char** argv) {
     rt::RuntimeConfig cfg;
     cfg.dataDir = args.dataDir;
     cfg.documentsDir = args.documentsDir;
+    if (!args.seed.empty()) cfg.seed = seedOf(args.seed);
     std::unique_ptr<GameHost> game;
     int code = rt::sdl::runWindow(cfg, rt::sdl::WindowOptions{}, [&] {
         if (!args.caFile.empty()) rt::Runtime::get().http().setDefaultCaFile(args.caFile);

@@ -2,45 +2,37 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 #include "art/BitmapSquare.hpp"
 #include "art/UI_map.hpp"
 #include "runtime/Bitmap.hpp"
 #include "runtime/Runtime.hpp"
 #include "shell/BodyPicture.hpp"
+#include "shell/GameConstants.hpp"
 #include "shell/Plumeroc.hpp"
 
 std::vector<b2Body*> Booms::booArray;
 std::vector<Booms::Record> Booms::records_;
 
-namespace {
-constexpr double kScale = 30;  // stage pixels per world unit
-}
-
-double Booms::random() {
-    static std::mt19937_64 gen{std::random_device{}()};
-    return std::uniform_real_distribution<double>(0.0, 1.0)(gen);
-}
-
 void Booms::creatBoom(b2World* _world, const rt::ContainerPtr& _sprite, const rt::ContainerPtr& _userDate,
-                      b2Vec2 _vec, double _lowerAngle, double _uperAngle, double _fouce, double _radious) {
+                      const BoomDef& d) {
     if (!_world || !_userDate) return;
     prune();
-    double angle = _lowerAngle + random() * (_uperAngle - _lowerAngle);
+    auto& rtm = rt::Runtime::get();
+    double angle = d.lowerAngle + rtm.random() * (d.upperAngle - d.lowerAngle);
 
-    _userDate->setX(_vec.x * kScale);
-    _userDate->setY(_vec.y * kScale);
-    _userDate->setRotation(360 * random());
+    _userDate->setX(d.at.x * game::kWorldScale);
+    _userDate->setY(d.at.y * game::kWorldScale);
+    _userDate->setRotation(360 * rtm.random());
 
     b2BodyDef def;
     def.type = b2_dynamicBody;
-    def.position = _vec;
+    def.position = d.at;
     // The root's physics step moves whatever display object a body points at.
     def.userData.pointer = BodyPicture::mark(_userDate);
     b2Body* body = _world->CreateBody(&def);
     b2CircleShape circle;
-    circle.m_radius = float(_radious);
+    circle.m_radius = float(d.radius);
     b2FixtureDef fix;
     fix.shape = &circle;
     fix.friction = 0.3f;
@@ -50,15 +42,15 @@ void Booms::creatBoom(b2World* _world, const rt::ContainerPtr& _sprite, const rt
     body->CreateFixture(&fix);
 
     if (_sprite) _sprite->addChild(_userDate);
-    body->ApplyLinearImpulse(b2Vec2(float(std::cos(angle) * _fouce), float(std::sin(angle) * _fouce)),
+    body->ApplyLinearImpulse(b2Vec2(float(std::cos(angle) * d.force), float(std::sin(angle) * d.force)),
                              body->GetWorldCenter(), true);
 
     booArray.push_back(body);
     Record rec{_world, {}, _userDate};
     // Lifetimes run on the loop's own clock, not the game's tick: they go on while the world or
     // the clock is paused and after the run that made them has ended.
-    if (rt::Runtime::exists())
-        rec.call = rt::Runtime::get().loop().callLater(2000 + 5000 * random(), [body] { expire(body); });
+    rec.call =
+        rtm.loop().callLater(kMinLifeMs + kLifeSpreadMs * rtm.random(), [body] { expire(body); });
     records_.push_back(std::move(rec));
 }
 

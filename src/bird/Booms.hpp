@@ -1,6 +1,6 @@
 #pragma once
 // Feather and debris bursts: small free-flying physics circles with a picture that follows them,
-// each removed again by its own delayed call 2 to 7 seconds later. The number of live bursts is
+// each removed again by its own delayed call a few seconds later. The number of live bursts is
 // the bird's damage, program-wide and carried over from one run to the next.
 
 #include <box2d/box2d.h>
@@ -12,17 +12,28 @@
 #include "runtime/EventLoop.hpp"
 #include "runtime/Picture.hpp"
 
+// Where one burst starts and how it is thrown.
+struct BoomDef {
+    b2Vec2 at{0, 0};           // where it starts, world units
+    double lowerAngle = -0.785;  // the spread: thrown at a random angle in [lowerAngle,
+    double upperAngle = 0.785;   //   upperAngle), radians
+    double force = 2;            // the impulse it is thrown with
+    double radius = 0.4;         // its circle, world units
+};
+
 class Booms {
 public:
+    // A burst lives between kMinLifeMs and kMaxLifeMs, drawn at random.
+    static constexpr double kMinLifeMs = 2000, kLifeSpreadMs = 5000;
+    static constexpr double kMaxLifeMs = kMinLifeMs + kLifeSpreadMs;
+
     // The live burst bodies, oldest first. Never cleared: entries leave only when their lifetime
     // ends (or when the world that held them is gone, see forgetWorld).
     static std::vector<b2Body*> booArray;
 
-    // Makes one burst body at _vec (world units) with the picture _userDate shown in _sprite,
-    // thrown at a random angle in [_lowerAngle, _uperAngle) with impulse _fouce.
+    // Makes one burst body as `def` describes it, with the picture _userDate shown in _sprite.
     static void creatBoom(b2World* _world, const rt::ContainerPtr& _sprite,
-                          const rt::ContainerPtr& _userDate, b2Vec2 _vec, double _lowerAngle = -0.785,
-                          double _uperAngle = 0.785, double _fouce = 2, double _radious = 0.4);
+                          const rt::ContainerPtr& _userDate, const BoomDef& def);
 
     // A feather picture, and a piece of debris showing the given picture (none: the default box).
     static rt::ContainerPtr getFeature();
@@ -35,9 +46,6 @@ public:
     // The owner of a physics world calls this before destroying it: its bursts leave the list
     // and their pending lifetimes become harmless.
     static void forgetWorld(const b2World* world);
-
-    // Uniform random number in [0, 1).
-    static double random();
 
 private:
     struct Record {

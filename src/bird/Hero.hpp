@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "bird/FlightModes.hpp"
 #include "runtime/DisplayObject.hpp"
 #include "runtime/Shape.hpp"
+#include "runtime/StageSize.hpp"
 
 class BitmapSquare;
 
@@ -16,10 +18,17 @@ class BitmapSquare;
 // of 0.6, 0.4 and friends, which binary floating point does not give.
 struct HeroFlight {
     static constexpr int64_t kUnit = 1000000;  // speed units per pixel per tick
-    static constexpr double kStageHeight = 320;
+    static constexpr double kStageHeight = rt::kStageHeight;
     static constexpr double kTurnRate = 0.02;  // 2 x rSpeed per tick
 
-    int64_t flySpeed = 600000, flyMaxSpeed = 6000000, fallSpeed = 400000, fallMaxSpeed = 4000000;
+    // An attribute in speed units, rounded to the nearest (toUnits, for constants).
+    static constexpr int64_t units(double v) {
+        return int64_t(v * double(kUnit) + (v < 0 ? -0.5 : 0.5));
+    }
+    static constexpr const flight::FlightMode& kNormal = flight::kFlightModes[flight::kNormal];
+
+    int64_t flySpeed = units(kNormal.fly), flyMaxSpeed = units(kNormal.flyMax),
+            fallSpeed = units(kNormal.fall), fallMaxSpeed = units(kNormal.fallMax);
     int64_t stepY = 0;   // vertical speed, positive downward
     double y = 0;        // height on the stage, y downward
     double rotation = 0; // tilt in degrees, clockwise (nose down) positive
@@ -39,14 +48,16 @@ public:
     ~Hero() override;
 
     // Replaces the four flight attributes (pixels per tick, per tick per tick).
-    void setAttribute(double FlySpeed = 0.6, double FlyMaxSpeed = 6, double FallSpeed = 0.4,
-                      double FallMaxSpeed = 4);
+    void setAttribute(double FlySpeed = HeroFlight::kNormal.fly,
+                      double FlyMaxSpeed = HeroFlight::kNormal.flyMax,
+                      double FallSpeed = HeroFlight::kNormal.fall,
+                      double FallMaxSpeed = HeroFlight::kNormal.fallMax);
     double FlySpeed() const { return double(flight_.flySpeed) / HeroFlight::kUnit; }
     double FlyMaxSpeed() const { return double(flight_.flyMaxSpeed) / HeroFlight::kUnit; }
     double FallSpeed() const { return double(flight_.fallSpeed) / HeroFlight::kUnit; }
     double FallMaxSpeed() const { return double(flight_.fallMaxSpeed) / HeroFlight::kUnit; }
 
-    // Body state 0..3 (0 normal, 1 crash, 2 hide); write-only like the original property.
+    // Body state 0..3 (0 normal, 1 crash, 2 hide); write-only (state() reads it for tests).
     void setHeroStae(int state);
     // -1 hides the trail; 0 (crash) or 1 (hide) shows and animates it; anything else is ignored.
     void AddEffect(int n);
@@ -65,11 +76,9 @@ public:
     int sleepTimer() const { return sleepTimer_; }
     int state() const { return state_; }
     int effect() const { return effect_; }
-    double hitRadius() const { return kRadius[state_ & 3]; }
+    double hitRadius() const { return flight::kHitRadius[state_ & 3]; }
     const std::shared_ptr<BitmapSquare>& body() const { return body_; }
     const std::shared_ptr<BitmapSquare>& trail() const { return trail_; }
-
-    static constexpr double kRadius[4] = {10, 20, 10, 8};
 
 private:
     void drawHitArea();

@@ -22,62 +22,52 @@ void SkillBox::startDuration(double seconds) {
 }
 
 void SkillBox::play(const char* name) {
-    if (SOUND::_root) SOUND::_root->PlaySound(name);
+    if (name && SOUND::_root) SOUND::_root->PlaySound(name);
 }
 
-void SkillBox::plain(double fly, double flyMax, double fall, double fallMax) {
-    cancelDuration();
+void SkillBox::enter(const flight::FlightMode& m) {
     if (ground->hero) {
-        ground->hero->setAttribute(fly, flyMax, fall, fallMax);
-        ground->hero->AddEffect(-1);
-        ground->hero->setHeroStae(0);
+        ground->hero->setHeroStae(m.heroState);
+        ground->hero->setAttribute(m.fly, m.flyMax, m.fall, m.fallMax);
+        ground->hero->AddEffect(m.effect);
     }
-    ground->setStep(3);
-    ground->crashMode = 0;
+    ground->setStep(m.step);
+    ground->crashMode = m.crashMode;
+}
+
+void SkillBox::timed(const flight::FlightMode& m, double seconds) {
+    cancelDuration();
+    play(m.sound);
+    enter(m);
+    startDuration(seconds);
 }
 
 void SkillBox::Skill_Default() {
     if (!ground) return;
-    plain(0.6, 6, 0.4, 4);
+    cancelDuration();
+    enter(flight::kFlightModes[flight::kNormal]);
 }
 
 void SkillBox::Skill_Horizon() {
     if (!ground) return;
-    plain(0, 0, 0, 0);
+    cancelDuration();
+    enter(flight::kFlightModes[flight::kHorizon]);
 }
 
 void SkillBox::Skill_Crash(double _time) {
     if (!ground) return;
-    cancelDuration();
-    play("GAME_Turkey");
-    if (ground->hero) {
-        ground->hero->setHeroStae(1);
-        ground->hero->setAttribute(0.8, 8, 0.5, 5);
-        ground->hero->AddEffect(0);
-    }
-    ground->setStep(4);
-    ground->crashMode = 1;
-    startDuration(_time);
+    timed(flight::kFlightModes[flight::kCrash], _time);
 }
 
 void SkillBox::Skill_Hide(double _time) {
     if (!ground) return;
-    cancelDuration();
-    play("GAME_Hide");
-    if (ground->hero) {
-        ground->hero->setHeroStae(2);
-        ground->hero->setAttribute(0.6, 7, 0.4, 4);
-        ground->hero->AddEffect(1);
-    }
-    ground->setStep(5);
-    ground->crashMode = 2;
-    startDuration(_time);
+    timed(flight::kFlightModes[flight::kHide], _time);
 }
 
 void SkillBox::Skill_HideBox(double _time) {
     if (!ground) return;
     timerRemoveBox.cancel();
-    play("GAME_Hide");
+    play(flight::kSweepSound);
     ground->removeBox = true;
     if (!rt::Runtime::exists()) return;
     // Ends the sweep on whichever scroller is registered by then.

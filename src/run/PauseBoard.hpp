@@ -13,6 +13,7 @@
 #include "art/RadioBox.hpp"
 #include "runtime/Bitmap.hpp"
 #include "runtime/DisplayObject.hpp"
+#include "runtime/StageSize.hpp"
 
 class PauseBoard : public rt::Container {
   public:
@@ -31,7 +32,7 @@ class PauseBoard : public rt::Container {
     // True from the start of the slide in until the board is back at its rest x.
     bool boardOn = false;
     // The rest x, where the board hides.
-    double oPx = 480;
+    double oPx = rt::kStageWidth;
 
     // Slides in to oPx - 100 over 1 s (FunPause first).
     void showOut();

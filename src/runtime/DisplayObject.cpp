@@ -246,7 +246,7 @@ DisplayObjectPtr Container::removeChildAt(int index) {
     if (index < 0 || index >= numChildren()) return nullptr;
     DisplayObjectPtr child = children_[index];
     if (child->onStage()) {
-        // Sent while the objects are still on the stage, as the original runtime does.
+        // Sent while the objects are still on the stage, so listeners can still reach it.
         notifySubtree(*child, events::REMOVED_FROM_STAGE, false);
         if (child->parent_ != this) return child;  // a listener moved it already
     }

@@ -26,7 +26,7 @@ public:
     double y() const { return y_; }
     void setY(double v) { y_ = v; }
     double rotation() const { return rotation_; }  // degrees, clockwise
-    void setRotation(double deg);                   // kept in (-180, 180] like the original runtime
+    void setRotation(double deg);                   // reads back normalised to (-180, 180]
     double scaleX() const { return scaleX_; }
     void setScaleX(double v) { scaleX_ = v; }
     double scaleY() const { return scaleY_; }
@@ -60,7 +60,7 @@ public:
     // Drawn size in the parent's coordinates (the transformed box).
     double width() const;
     double height() const;
-    // Sets the drawn size by changing the scale (like the original runtime).
+    // Sets the drawn size by changing the scale (the local bounds stay as drawn).
     void setWidth(double w);
     void setHeight(double h);
 

@@ -12,7 +12,7 @@
 namespace rt {
 
 struct DelayedCall::Entry {
-    double due = 0;
+    int64_t due = 0;  // microseconds on the loop's clock
     uint64_t seq = 0;
     std::function<void()> fn;
     bool cancelled = false;
@@ -22,6 +22,18 @@ struct DelayedCall::Entry {
 namespace {
 
 using EntryPtr = std::shared_ptr<DelayedCall::Entry>;
+
+// Far beyond any run (about 290,000 years), yet far from overflowing when added to.
+constexpr int64_t kFarMicros = int64_t(1) << 53;
+
+// Milliseconds to whole microseconds: the clock counts in integers, so sums of steps are exact.
+int64_t toMicros(double ms) {
+    if (std::isnan(ms)) return 0;
+    double us = std::round(ms * 1000.0);
+    if (us >= double(kFarMicros)) return kFarMicros;
+    if (us <= -double(kFarMicros)) return -kFarMicros;
+    return int64_t(us);
+}
 
 struct Later {
     bool operator()(const EntryPtr& a, const EntryPtr& b) const {
@@ -79,7 +91,7 @@ bool EventLoop::PulseHandle::active() const {
 
 struct EventLoop::Impl {
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    double virtualNow = 0;
+    int64_t virtualNow = 0;  // microseconds
     uint64_t seq = 0;
     std::priority_queue<EntryPtr, std::vector<EntryPtr>, Later> queue;
     std::vector<Listener> frames, pollers;
@@ -95,13 +107,19 @@ EventLoop::~EventLoop() {
 }
 
 double EventLoop::now() const {
-    if (kind_ == ClockKind::Virtual) return impl_->virtualNow;
+    if (kind_ == ClockKind::Virtual) return double(impl_->virtualNow) / 1000.0;
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - impl_->start).count();
+}
+
+int64_t EventLoop::nowMicros() const {
+    if (kind_ == ClockKind::Virtual) return impl_->virtualNow;
+    return toMicros(now());
 }
 
 DelayedCall EventLoop::callAt(double dueMs, std::function<void()> fn) {
     auto e = std::make_shared<DelayedCall::Entry>();
-    e->due = std::isfinite(dueMs) ? std::max(dueMs, now()) : now();
+    int64_t nowUs = nowMicros();
+    e->due = std::isfinite(dueMs) ? std::max(toMicros(dueMs), nowUs) : nowUs;
     e->seq = impl_->seq++;
     e->fn = std::move(fn);
     impl_->queue.push(e);
@@ -143,7 +161,7 @@ void EventLoop::runPollers() { runListeners(impl_->pollers, now()); }
 void EventLoop::poll() { runPollers(); }
 
 // Delivers the earliest pending call due at or before limit; false when there is none.
-bool EventLoop::runNext(double limit, bool moveClock) {
+bool EventLoop::runNext(int64_t limit, bool moveClock) {
     auto& q = impl_->queue;
     while (!q.empty() && q.top()->cancelled) q.pop();
     if (q.empty() || q.top()->due > limit) return false;
@@ -162,27 +180,28 @@ void EventLoop::advance(double ms) {
         std::fprintf(stderr, "EventLoop: advance() needs the virtual clock; ignored\n");
         return;
     }
-    double target = impl_->virtualNow + (std::isfinite(ms) ? std::max(ms, 0.0) : 0.0);
-    // A hair of tolerance, so that sums of fractional periods land inside the step.
-    while (runNext(target + 1e-6, true)) runPollers();
+    int64_t step = std::isfinite(ms) ? std::max<int64_t>(toMicros(ms), 0) : 0;
+    int64_t target = std::min(impl_->virtualNow + step, kFarMicros);
+    while (runNext(target, true)) runPollers();
     impl_->virtualNow = std::max(impl_->virtualNow, target);
     runPollers();
 }
 
 void EventLoop::stall(double ms) {
     if (kind_ != ClockKind::Virtual) return;
-    if (std::isfinite(ms) && ms > 0) impl_->virtualNow += ms;
+    if (std::isfinite(ms) && ms > 0)
+        impl_->virtualNow = std::min(impl_->virtualNow + toMicros(ms), kFarMicros);
 }
 
 double EventLoop::runDue() {
     runPollers();
-    double limit = now();
+    int64_t limit = nowMicros();
     while (runNext(limit, false)) {
     }
     auto& q = impl_->queue;
     while (!q.empty() && q.top()->cancelled) q.pop();
     if (q.empty()) return 1e9;
-    return std::max(0.0, q.top()->due - now());
+    return std::max(0.0, double(q.top()->due - nowMicros()) / 1000.0);
 }
 
 // ---- Timer

@@ -23,7 +23,7 @@ private:
     std::weak_ptr<Entry> entry_;
 };
 
-// A repeating timer with a period in ms (the original runtime's Timer). Ticks come at
+// A repeating timer with a period in ms. Ticks come at
 // start + k * period; a timer that fell far behind (a stall) skips the missed periods and
 // delivers one tick, instead of a burst.
 class Timer {
@@ -55,8 +55,11 @@ public:
     ~EventLoop();
 
     ClockKind clockKind() const { return kind_; }
-    // Milliseconds since the loop was made.
+    // Milliseconds since the loop was made. The virtual clock counts whole microseconds, so a
+    // run of advances lands exactly on their sum (each step rounded to the microsecond).
     double now() const;
+    // The same in whole microseconds.
+    int64_t nowMicros() const;
 
     // One-shot call after ms (0: at the next turn, after what is already due).
     DelayedCall callLater(double ms, std::function<void()> fn);
@@ -79,7 +82,7 @@ public:
     // must not block.
     PulseHandle addPoller(std::function<void(double nowMs)> fn);
 
-    // Virtual clock: move the clock forward by ms, delivering everything that falls due on the
+    // Virtual clock: move the clock forward by ms (rounded to the microsecond), delivering everything that falls due on the
     // way (delayed calls, timer ticks, frame pulses), in time order. Pollers run at every step.
     void advance(double ms);
     // Virtual clock: move the clock forward by ms without delivering anything, as if the thread
@@ -102,7 +105,7 @@ private:
     void armFrame(double dueMs);
     void framePulse();
     void runPollers();
-    bool runNext(double limit, bool moveClock);
+    bool runNext(int64_t limitMicros, bool moveClock);
     std::unique_ptr<Impl> impl_;
     ClockKind kind_;
     double framePeriodMs_ = 1000.0 / 60.0;

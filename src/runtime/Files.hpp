@@ -25,4 +25,28 @@ private:
     std::filesystem::path docs_;
 };
 
+// A file written piece by piece that appears under its name only when whole: the bytes go to a
+// temporary file beside the target, and commit() flushes it and renames it into place. Dropped
+// without a commit, the temporary file is removed and the target is as it was.
+class AtomicFile {
+public:
+    // Creates the temporary file (and missing folders); ok() false with error() on failure.
+    explicit AtomicFile(std::filesystem::path target);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    bool ok() const { return fd_ >= 0; }
+    const std::string& error() const { return error_; }
+    bool write(const uint8_t* data, size_t n);
+    // Flushes, renames into place and makes the rename durable. Once only.
+    bool commit();
+
+private:
+    bool fail(const std::string& what);
+    std::filesystem::path target_, tmp_;
+    int fd_ = -1;
+    std::string error_;
+};
+
 }  // namespace rt

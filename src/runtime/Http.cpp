@@ -78,8 +78,9 @@ struct Transfer : Download {
     bool closed = false;
     bool finished = false;
     bool capExceeded = false;
-    std::vector<uint8_t> body;
-    size_t reported = 0;  // bytes already reported as progress
+    std::vector<uint8_t> body;  // received and not yet handed to onData
+    uint64_t received = 0;      // every byte so far
+    uint64_t reported = 0;      // bytes already reported as progress
     double lastByteAt = 0;
     char errbuf[CURL_ERROR_SIZE] = {0};
     DelayedCall refusal;
@@ -114,8 +115,18 @@ struct Transfer : Download {
     }
 
     void deliverProgress() {
-        if (closed || finished || !stream || body.size() == reported) return;
-        reported = body.size();
+        if (closed || finished || !stream || received == reported) return;
+        if (cb.onData && !body.empty()) {
+            // Handed over from a buffer of its own, so the next bytes can arrive meanwhile.
+            std::vector<uint8_t> piece;
+            piece.swap(body);
+            auto fn = cb.onData;
+            fn(piece.data(), piece.size());
+            if (closed || finished) return;
+            piece.clear();
+            body.swap(piece);  // keep the capacity for the next piece
+        }
+        reported = received;
         curl_off_t total = -1;
         curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
         auto fn = cb.onProgress;
@@ -125,11 +136,12 @@ struct Transfer : Download {
     static size_t onData(char* data, size_t size, size_t n, void* self) {
         auto* t = static_cast<Transfer*>(self);
         size_t bytes = size * n;
-        if (t->opt.maxBytes && t->body.size() + bytes > t->opt.maxBytes) {
+        if (t->opt.maxBytes && t->received + bytes > t->opt.maxBytes) {
             t->capExceeded = true;
             return 0;  // aborts the transfer with a write error
         }
         t->body.insert(t->body.end(), data, data + bytes);
+        t->received += bytes;
         if (auto c = t->core.lock()) t->lastByteAt = c->loop.now();
         return bytes;
     }

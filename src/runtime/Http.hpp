@@ -27,8 +27,12 @@ struct DownloadOptions {
 };
 
 struct DownloadCallbacks {
-    // Completion: the whole body (text downloads and stream downloads alike).
+    // Completion: the whole body (text downloads and stream downloads alike), or nothing when
+    // onData took the bytes.
     std::function<void(const std::vector<uint8_t>& body)> onComplete;
+    // A stream download's bytes as they arrive, in order, each piece once, before the progress
+    // report that counts it. When set, the download keeps none of them (it may close itself).
+    std::function<void(const uint8_t* data, size_t n)> onData;
     // Progress of a stream download: bytes so far and the total (0 when the server gave none).
     std::function<void(double loaded, double total)> onProgress;
     // Input/output error: connection refused, HTTP status >= 400, body cut short, cap, stall.

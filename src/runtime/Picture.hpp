@@ -37,8 +37,8 @@ public:
     // Draws a picture through a transform with source-over blending and extra opacity.
     void draw(const Picture& src, const Matrix& m = {}, double alpha = 1.0, bool smoothing = false);
     // Draws a display object (and its subtree) through a transform, as the stage would show it.
-    // Like the original runtime, m replaces the object's own transform: its position, rotation,
-    // scale and opacity are not applied (its children's are).
+    // m replaces the object's own transform: its position, rotation, scale and opacity are not
+    // applied (its children's are), so a caller can draw an object where it likes.
     void draw(const DisplayObject& obj, const Matrix& m = {});
 
     // Frees the pixels. The object stays valid: it then has size 0 and draws nothing.

@@ -271,21 +271,22 @@ std::shared_ptr<Picture> renderStage(const DisplayObject& stage) {
     return pic;
 }
 
-bool savePng(const Picture& pic, const std::string& path) {
-    if (pic.width() <= 0 || pic.height() <= 0) {
-        std::fprintf(stderr, "savePng: empty picture, nothing written to %s\n", path.c_str());
+bool savePng(const Picture& pic, const std::string& path, std::string* error) {
+    // Without a place for the reason, it goes to stderr.
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        else std::fprintf(stderr, "savePng: %s\n", why.c_str());
         return false;
-    }
+    };
+    if (pic.width() <= 0 || pic.height() <= 0)
+        return fail("empty picture, nothing written to " + path);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pic.data()), pic.width(), pic.height(),
                                                         32, pic.width() * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) {
-        std::fprintf(stderr, "savePng: %s\n", SDL_GetError());
-        return false;
-    }
+    if (!s) return fail(SDL_GetError());
     int rc = IMG_SavePNG(s, path.c_str());
     SDL_FreeSurface(s);
-    if (rc != 0) std::fprintf(stderr, "savePng: cannot write %s: %s\n", path.c_str(), IMG_GetError());
-    return rc == 0;
+    if (rc != 0) return fail("cannot write " + path + ": " + IMG_GetError());
+    return true;
 }
 
 std::shared_ptr<Picture> loadPng(const std::string& path) {

@@ -20,7 +20,7 @@ uint32_t blendOver(uint32_t dst, uint32_t src, unsigned sa, bool opaqueDst);
 // Renders the whole stage into a new 480 x 320 picture (opaque black behind it).
 std::shared_ptr<Picture> renderStage(const DisplayObject& stage);
 // Writes a picture as PNG; false on failure.
-bool savePng(const Picture& pic, const std::string& path);
+bool savePng(const Picture& pic, const std::string& path, std::string* error = nullptr);
 // Reads a PNG into a picture; nullptr on failure.
 std::shared_ptr<Picture> loadPng(const std::string& path);
 

@@ -28,6 +28,13 @@ Runtime::Runtime(RuntimeConfig cfg) : cfg_(std::move(cfg)) {
     if (cfg_.dataDir.empty()) cfg_.dataDir = defaultDataDir();
     if (cfg_.documentsDir.empty()) cfg_.documentsDir = defaultDocumentsDir();
     if (cfg_.assetsDir.empty()) cfg_.assetsDir = Resources::defaultAssetsDir();
+    if (cfg_.seed) {
+        seed_ = *cfg_.seed;
+    } else {
+        std::random_device entropy;
+        seed_ = (uint64_t(entropy()) << 32) ^ uint64_t(entropy());
+    }
+    random_.seed(seed_);
 
     loop_ = std::make_unique<EventLoop>(cfg_.clock);
     Tween::attach(loop_.get());
@@ -72,6 +79,8 @@ bool webAddress(const std::string& url) {
     return starts("http://") || starts("https://");
 }
 }  // namespace
+
+double Runtime::random() { return unit_(random_); }
 
 void Runtime::openURL(const std::string& url) {
     // Only web addresses reach the browser: a file: or custom scheme could start anything.

@@ -2,9 +2,12 @@
 // The one runtime context: the loop, the stage, the services. A backend (the SDL window or the
 // headless driver) or a test makes it; game code reaches it through rt::Runtime::get().
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 
 #include "runtime/EventLoop.hpp"
@@ -22,7 +25,17 @@ struct RuntimeConfig {
     std::filesystem::path dataDir;       // the store's folder; empty: the user's data folder
     std::filesystem::path documentsDir;  // empty: the user's documents folder
     bool recordingSound = false;         // true: the silent recording backend (headless, tests)
-    bool recordUrls = false;             // true: openURL records the address, starts no browser
+
+    // Runs without a player (the headless driver, the tests) say so here; nothing else (the
+    // clock, the sound backend) implies them.
+    bool recordUrls = false;  // true: openURL records the address, starts no browser
+    // true: the game makes no network request of its own accord to an address it was not given
+    // (the update check asks a closed local port unless told where to look).
+    bool offline = false;
+    // The random source's seed. None: a fresh one each run (the window).
+    std::optional<uint64_t> seed;
+    // The seed of headless runs and tests when none is given, so a script reproduces exactly.
+    static constexpr uint64_t kFixedSeed = 1;
 };
 
 class Runtime {
@@ -44,6 +57,11 @@ public:
     Files& files() { return *files_; }
     const std::filesystem::path& dataDir() const { return cfg_.dataDir; }
     const RuntimeConfig& config() const { return cfg_; }
+
+    // The one random source of the game (bursts, grass tufts, the drift of burst pictures): a
+    // uniform number in [0, 1). The same seed gives the same numbers in the same order.
+    double random();
+    uint64_t seed() const { return seed_; }
 
     // Services.
     // Opens an http or https address in the system browser, or only records it when the
@@ -73,6 +91,9 @@ private:
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<Files> files_;
     std::vector<std::string> openedUrls_;
+    uint64_t seed_ = 0;
+    std::mt19937_64 random_;
+    std::uniform_real_distribution<double> unit_{0.0, 1.0};
     bool exited_ = false;
 };
 

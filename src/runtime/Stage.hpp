@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "runtime/DisplayObject.hpp"
+#include "runtime/StageSize.hpp"
 
 namespace rt {
 
@@ -10,8 +11,8 @@ namespace rt {
 // and keep the pointer's over/out state.
 class Stage : public Container {
 public:
-    static constexpr int kWidth = 480;
-    static constexpr int kHeight = 320;
+    static constexpr int kWidth = kStageWidth;
+    static constexpr int kHeight = kStageHeight;
 
     Stage();
     int stageWidth() const { return kWidth; }

@@ -1,14 +1,16 @@
 // SQLite behind the key-value store. Each set() is its own transaction with synchronous=FULL in
-// WAL mode: when it returns the value is on disk, and a crash at any instant leaves the old or
-// the new value. A file that cannot be opened or is not a database is never touched (not
-// deleted, not overwritten, not moved): the store then keeps values in memory for this run, so
-// the game goes on and the player's old file is still there to be recovered.
+// WAL mode, followed by a checkpoint: when it returns the value is in the main file, and a crash
+// at any instant leaves the old or the new value. A file is judged by whether SQLite can read
+// all of it; one it cannot read is never touched here (not deleted, not overwritten, not moved):
+// the store then keeps values in memory for this run and says what it found, and the caller
+// decides whether to set the file aside.
 
 #include "runtime/Store.hpp"
 
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <utility>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -32,9 +34,10 @@ std::string safeFileName(const std::string& name) {
 
 class MemoryStore : public KeyValueStore {
   public:
-    MemoryStore(std::string error, std::map<std::string, std::string> values)
-        : error_(std::move(error)), values_(std::move(values)) {}
+    MemoryStore(Status status, std::string error, std::map<std::string, std::string> values)
+        : status_(status), error_(std::move(error)), values_(std::move(values)) {}
     bool ok() const override { return false; }
+    Status status() const override { return status_; }
     const std::string& error() const override { return error_; }
     fs::path file() const override { return {}; }
     std::optional<std::string> get(const std::string& key) const override {
@@ -53,13 +56,23 @@ class MemoryStore : public KeyValueStore {
     }
 
   private:
+    Status status_;
     std::string error_;
     std::map<std::string, std::string> values_;
 };
 
+// Codes that say the file itself is not a readable database, as opposed to a folder or lock or
+// resource problem that leaves the file as good as it was.
+bool isDamageCode(int extended) {
+    int primary = extended & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT ||
+           primary == SQLITE_RANGE || extended == SQLITE_IOERR_SHORT_READ;
+}
+
 class SqliteStore : public KeyValueStore {
   public:
-    SqliteStore(sqlite3* db, fs::path file) : db_(db), file_(std::move(file)) {}
+    SqliteStore(sqlite3* db, fs::path file, Status status)
+        : db_(db), file_(std::move(file)), status_(status) {}
     ~SqliteStore() override {
         sqlite3_finalize(get_);
         sqlite3_finalize(set_);
@@ -68,7 +81,8 @@ class SqliteStore : public KeyValueStore {
         sqlite3_close(db_);
     }
 
-    // Prepares the statements; false (with error()) if the file is not a usable database.
+    // Sets the file up for writing and prepares the statements; false (with error() and
+    // damaged() saying whether the file itself is at fault) if it cannot be used.
     bool prepare() {
         const char* setup =
 #ifdef __EMSCRIPTEN__
@@ -82,6 +96,11 @@ class SqliteStore : public KeyValueStore {
             "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL);";
         if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
             return failed("cannot use");
+        // journal_mode answers "wal" only when the log could be made (not in a read-only folder).
+        if (!walEnabled()) {
+            error_ = "cannot keep a write-ahead log beside " + file_.string();
+            return false;
+        }
         auto prep = [&](const char* sql, sqlite3_stmt** st) {
             return sqlite3_prepare_v2(db_, sql, -1, st, nullptr) == SQLITE_OK;
         };
@@ -96,6 +115,7 @@ class SqliteStore : public KeyValueStore {
     }
 
     bool ok() const override { return true; }
+    Status status() const override { return status_; }
     const std::string& error() const override { return error_; }
     fs::path file() const override { return file_; }
 
@@ -122,6 +142,7 @@ class SqliteStore : public KeyValueStore {
         sqlite3_bind_text(set_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
         sqlite3_bind_blob(set_, 2, value.data(), int(value.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(set_) != SQLITE_DONE) return noteError("cannot write");
+        checkpoint();
         return true;
     }
 
@@ -129,12 +150,33 @@ class SqliteStore : public KeyValueStore {
         Reset r{del_};
         sqlite3_bind_text(del_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(del_) != SQLITE_DONE) return noteError("cannot write");
+        checkpoint();
         return true;
     }
 
     std::string lastError() const { return error_; }
+    bool damaged() const { return isDamageCode(sqlite3_extended_errcode(db_)); }
+    sqlite3* release() { return std::exchange(db_, nullptr); }
 
   private:
+    bool walEnabled() {
+        sqlite3_stmt* st = nullptr;
+        bool wal = false;
+        if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW) {
+            auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            wal = mode && std::string(mode) == "wal";
+        }
+        sqlite3_finalize(st);
+        return wal;
+    }
+    // Carries the committed write from the log into the main file and empties the log. The
+    // write is durable already (in the log); a failure here only leaves it there until the next.
+    void checkpoint() {
+        if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                      nullptr) != SQLITE_OK)
+            noteError("cannot checkpoint");
+    }
     struct Reset {
         sqlite3_stmt* st;
         ~Reset() {
@@ -158,6 +200,7 @@ class SqliteStore : public KeyValueStore {
     }
     sqlite3* db_;
     fs::path file_;
+    Status status_;
     mutable std::string error_;
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* set_ = nullptr;
@@ -171,16 +214,97 @@ std::string blobText(sqlite3_stmt* st, int i) {
              : std::string();
 }
 
-std::unique_ptr<KeyValueStore> memoryOnly(const std::string& why,
+std::unique_ptr<KeyValueStore> memoryOnly(KeyValueStore::Status status, const std::string& why,
                                           std::map<std::string, std::string> values = {}) {
-    std::fprintf(stderr, "store: %s; keeping values in memory only for this run\n", why.c_str());
-    return std::make_unique<MemoryStore>(why, std::move(values));
+    return std::make_unique<MemoryStore>(status, why, std::move(values));
+}
+
+enum class Verdict { Readable, Damaged, Unreadable };
+
+// Reads the whole file the way the game would: SQLite's quick_check, then every key and value.
+// Readable fills values; otherwise why says what went wrong.
+Verdict readAll(sqlite3* db, const fs::path& file, std::map<std::string, std::string>& values,
+                std::string& why) {
+    auto failed = [&](const char* what) {
+        int code = sqlite3_extended_errcode(db);
+        why = std::string(what) + " " + file.string() + ": " + sqlite3_errmsg(db);
+        return isDamageCode(code) ? Verdict::Damaged : Verdict::Unreadable;
+    };
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK)
+        return failed("cannot check");
+    std::string verdict;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (verdict.empty() && text) verdict = text;
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return failed("cannot check");
+    if (verdict != "ok") {
+        why = file.string() + " failed its check: " + verdict.substr(0, 200);
+        return Verdict::Damaged;
+    }
+    bool hasTable = false;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kv'",
+                           -1, &st, nullptr) != SQLITE_OK)
+        return failed("cannot read");
+    rc = sqlite3_step(st);
+    hasTable = rc == SQLITE_ROW;
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failed("cannot read");
+    if (!hasTable) return Verdict::Readable;  // a new database: nothing stored yet
+    if (sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &st, nullptr) != SQLITE_OK)
+        return failed("cannot read");
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) values[blobText(st, 0)] = blobText(st, 1);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return failed("cannot read");
+    return Verdict::Readable;
+}
+
+// SQLite's file names want '%' and '?' escaped in a URI; the data folder could hold either.
+std::string uriPath(const fs::path& p) {
+    std::string out;
+    for (char c : p.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A store that cannot be written: read what it holds so the player still sees their progress.
+// First through SQLite's usual path (which honours a log beside the file); where that cannot
+// work (no shared-memory file can be made in a read-only folder), the file alone, as immutable.
+std::unique_ptr<KeyValueStore> readOnly(sqlite3* db, const fs::path& file, std::string why) {
+    std::map<std::string, std::string> values;
+    std::string readWhy;
+    Verdict v = db ? readAll(db, file, values, readWhy) : Verdict::Unreadable;
+    sqlite3_close_v2(db);  // statements of a released store may still be open
+    if (v == Verdict::Unreadable) {
+        values.clear();
+        sqlite3* ro = nullptr;
+        std::string uri = "file:" + uriPath(file) + "?immutable=1";
+        int rc = sqlite3_open_v2(uri.c_str(), &ro, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) v = readAll(ro, file, values, readWhy);
+        else readWhy = "cannot open " + file.string() + ": " + sqlite3_errstr(rc);
+        sqlite3_close(ro);
+    }
+    if (v == Verdict::Damaged) return memoryOnly(KeyValueStore::Status::Damaged, readWhy);
+    if (v == Verdict::Unreadable)
+        return memoryOnly(KeyValueStore::Status::Unavailable, why + "; " + readWhy);
+    return memoryOnly(KeyValueStore::Status::ReadOnly, why, std::move(values));
 }
 
 }  // namespace
 
 std::unique_ptr<KeyValueStore> KeyValueStore::memory(std::string why) {
-    return std::make_unique<MemoryStore>(std::move(why), std::map<std::string, std::string>{});
+    return std::make_unique<MemoryStore>(Status::Unavailable, std::move(why),
+                                         std::map<std::string, std::string>{});
 }
 
 fs::path KeyValueStore::fileFor(const fs::path& dataDir, const std::string& name) {
@@ -192,7 +316,14 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& dataDir,
     fs::path file = fileFor(dataDir, name);
     std::error_code ec;
     fs::create_directories(dataDir, ec);
-    if (ec) return memoryOnly("cannot create " + dataDir.string() + ": " + ec.message());
+    if (ec)
+        return memoryOnly(Status::Unavailable,
+                          "cannot create " + dataDir.string() + ": " + ec.message());
+    if (fs::is_directory(file, ec))
+        return memoryOnly(Status::InTheWay, file.string() + " is a directory, not a store");
+    // A file of no bytes holds nothing (unless a log beside it does, which SQLite then reads).
+    bool wasEmpty = fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec &&
+                    !fs::exists(file.string() + "-wal", ec);
     sqlite3* db = nullptr;
     int rc =
         sqlite3_open_v2(file.c_str(), &db,
@@ -201,21 +332,30 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& dataDir,
         std::string why =
             "cannot open " + file.string() + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close(db);
-        return memoryOnly(why);
+        if (fs::exists(file, ec)) return readOnly(nullptr, file, why);
+        return memoryOnly(Status::Unavailable, why);
     }
     sqlite3_busy_timeout(db, 2000);
-    if (sqlite3_db_readonly(db, "main") == 1) {
-        // Write-protected: carry what it holds into this run's memory, and leave the file alone.
-        std::map<std::string, std::string> values;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW) values[blobText(st, 0)] = blobText(st, 1);
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        return memoryOnly(file.string() + " is read-only", std::move(values));
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return readOnly(db, file, file.string() + " is read-only");
+    std::map<std::string, std::string> values;
+    std::string why;
+    switch (readAll(db, file, values, why)) {
+        case Verdict::Readable:
+            break;
+        case Verdict::Damaged:
+            sqlite3_close(db);
+            return memoryOnly(Status::Damaged, why);
+        case Verdict::Unreadable:
+            return readOnly(db, file, why);
     }
-    auto store = std::make_unique<SqliteStore>(db, file);
-    if (!store->prepare()) return memoryOnly(store->lastError());
+    auto store =
+        std::make_unique<SqliteStore>(db, file, wasEmpty ? Status::WasEmpty : Status::Ok);
+    if (!store->prepare()) {
+        if (store->damaged()) return memoryOnly(Status::Damaged, store->lastError());
+        // Readable but not writable here (a read-only folder): keep what it holds.
+        return readOnly(store->release(), file, store->lastError());
+    }
     return store;
 }
 

@@ -12,25 +12,43 @@ namespace rt {
 
 class KeyValueStore {
 public:
-    // Opens (creating) the store of that name under dataDir. On failure returns a store that
-    // keeps values in memory only, with ok() false and error() saying why.
+    // What open() found. Only Ok and WasEmpty write to disk; the others keep values in memory.
+    enum class Status {
+        Ok,
+        WasEmpty,     // a file of zero bytes: started afresh in its place
+        Damaged,      // SQLite cannot read the file (foreign bytes, cut short, a bad page); the
+                      // file is left as it was, for the caller to set aside
+        ReadOnly,     // readable but not writable (a read-only file or folder): its values are
+                      // kept in memory
+        InTheWay,     // a directory stands where the file should be
+        Unavailable,  // anything else (cannot create the folder, locked, out of resources)
+    };
+
+    // Opens (creating) the store of that name under dataDir. A file is judged by whether SQLite
+    // can read it (open, quick_check, a read of every key), never by its first bytes. On failure
+    // returns a store that keeps values in memory only, with ok() false, status() saying what
+    // was found and error() why. Writes nothing to stderr: the caller reports.
     static std::unique_ptr<KeyValueStore> open(const std::filesystem::path& dataDir,
                                                const std::string& name);
     // A store that keeps values in memory only (ok() false, error() = why).
     static std::unique_ptr<KeyValueStore> memory(std::string why);
+    // The journal files SQLite may keep beside a store file; they belong with it.
+    static constexpr const char* kJournalSuffixes[] = {"-wal", "-shm", "-journal"};
     // The file open() uses for a store name under dataDir (a plain name inside that folder).
     static std::filesystem::path fileFor(const std::filesystem::path& dataDir,
                                          const std::string& name);
     virtual ~KeyValueStore() = default;
 
     virtual bool ok() const = 0;
+    virtual Status status() const = 0;
     virtual const std::string& error() const = 0;
     // The file behind the store (empty for a memory-only store).
     virtual std::filesystem::path file() const = 0;
 
     virtual std::optional<std::string> get(const std::string& key) const = 0;
     virtual std::map<std::string, std::string> all() const = 0;
-    // Durable once it returns true; false with error() on failure.
+    // Durable once it returns true, and in the main file itself (not only in the write-ahead
+    // log), so a damaged log loses at most a write in flight; false with error() on failure.
     virtual bool set(const std::string& key, const std::string& value) = 0;
     virtual bool remove(const std::string& key) = 0;
 };

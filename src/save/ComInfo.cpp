@@ -27,18 +27,6 @@ std::unique_ptr<DataCookie> ComInfo::cookie_;
 
 namespace {
 
-// The stored form is JSON text of the nested integer lists: [[0,0,0],[-1,0,0],[-1,0,0]] and
-// [0,[1,1,1]].
-std::string toText(const std::vector<std::array<int, 3>>& levels) {
-    json j = json::array();
-    for (const auto& r : levels) j.push_back(json::array({r[0], r[1], r[2]}));
-    return j.dump();
-}
-
-std::string toText(const GoodsRecord& g) {
-    return json::array({g.coins, json::array({g.items[0], g.items[1], g.items[2]})}).dump();
-}
-
 std::optional<int> intIn(const json& j, long long lo, long long hi) {
     if (!j.is_number_integer()) return std::nullopt;
     if (j.is_number_unsigned()) {
@@ -57,8 +45,22 @@ std::string shown(const json& j) {
     return s.size() > 40 ? s.substr(0, 40) + "..." : s;
 }
 
+}  // namespace
+
+// The stored form is JSON text of the nested integer lists: [[0,0,0],[-1,0,0],[-1,0,0]] and
+// [0,[1,1,1]].
+std::string ComInfo::toText(const std::vector<std::array<int, 3>>& levels) {
+    json j = json::array();
+    for (const auto& r : levels) j.push_back(json::array({r[0], r[1], r[2]}));
+    return j.dump();
+}
+
+std::string ComInfo::toText(const GoodsRecord& g) {
+    return json::array({g.coins, json::array({g.items[0], g.items[1], g.items[2]})}).dump();
+}
+
 // Each reader returns "" and fills `out`, or says what is wrong with the stored text.
-std::string readLevelState(const std::string& text, std::vector<std::array<int, 3>>& out) {
+std::string ComInfo::readLevelState(const std::string& text, std::vector<std::array<int, 3>>& out) {
     json j = json::parse(text, nullptr, false);
     if (j.is_discarded()) return "not readable as a list";
     if (!j.is_array()) return "not a list";
@@ -79,7 +81,7 @@ std::string readLevelState(const std::string& text, std::vector<std::array<int, 
     return "";
 }
 
-std::string readGoodsState(const std::string& text, GoodsRecord& out) {
+std::string ComInfo::readGoodsState(const std::string& text, GoodsRecord& out) {
     json j = json::parse(text, nullptr, false);
     if (j.is_discarded()) return "not readable as a list";
     if (!j.is_array() || j.size() != 2) return "not a list of the coin balance and the item counts";
@@ -96,6 +98,8 @@ std::string readGoodsState(const std::string& text, GoodsRecord& out) {
     out = g;
     return "";
 }
+
+namespace {
 
 long long unixTime() {
     return std::chrono::duration_cast<std::chrono::seconds>(

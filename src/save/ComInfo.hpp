@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/GameConstants.hpp"
+
 class DataCookie;
 
 // The goods state: the coin balance and the item counts (item 0 starts the crash skill, item 1
@@ -26,11 +28,11 @@ class ComInfo {
     ComInfo();
 
     // Settings.
-    static constexpr int SceneWidth = 480;
-    static constexpr int SceneHeight = 320;
-    static constexpr int GridWidth = 24;
-    static constexpr int GridHeight = 16;
-    static constexpr int GridRadious = 20;
+    static constexpr int SceneWidth = rt::kStageWidth;
+    static constexpr int SceneHeight = rt::kStageHeight;
+    static constexpr int GridWidth = game::kGridWidth;
+    static constexpr int GridHeight = game::kGridHeight;
+    static constexpr int GridRadious = game::kGridRadious;
     static const std::array<std::string, 4> OtherGameLinks;
     static const std::array<int, 3> GoodsPriceArray;
     static const std::string xmlUrl;
@@ -59,6 +61,14 @@ class ComInfo {
     static GoodsRecord defaultGoodsState();
     // Puts both lists back to the defaults in memory (the store is not touched). For tests.
     static void resetDefaults();
+
+    // The stored form of each list (JSON text of the nested integers), and its readers: each
+    // returns "" and fills out, or says what is wrong with the text (whose shape is checked).
+    static std::string toText(const std::vector<std::array<int, 3>>& levels);
+    static std::string toText(const GoodsRecord& goods);
+    static std::string readLevelState(const std::string& text,
+                                      std::vector<std::array<int, 3>>& out);
+    static std::string readGoodsState(const std::string& text, GoodsRecord& out);
 
     // What construction does, on a given folder (tests and tools; the root uses the runtime's).
     static void load(const std::filesystem::path& dataDir);

@@ -1,7 +1,6 @@
 #include "save/DataCookie.hpp"
 
 #include <chrono>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <system_error>
@@ -20,40 +19,30 @@ long long unixTime() {
         .count();
 }
 
-// True when the file exists, is not empty and does not start like an SQLite database: a file
-// that was overwritten or damaged, not one that is merely locked or unreadable for a while.
-bool isForeignFile(const fs::path& file) {
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) == 0 || ec) return false;
-    std::ifstream in(file, std::ios::binary);
-    char head[16] = {};
-    in.read(head, sizeof head);
-    if (!in) return true;  // shorter than a database header
-    return std::string(head, sizeof head) != std::string("SQLite format 3\0", 16);
-}
-
-// Moves a damaged store file (and any journal beside it) to "<file>.broken-<unix time>", so a
-// fresh store can take its place and nothing of the old one is lost.
-bool moveAside(const fs::path& file) {
+// Moves a damaged store file and its journal files to "<file>.broken-<unix time>" (plus the
+// journal's own suffix), so a fresh store can take its place and nothing of the old one is lost.
+// Returns the new name, or empty with why.
+fs::path moveAside(const fs::path& file, std::string& why) {
     std::string suffix = ".broken-" + std::to_string(unixTime());
     fs::path target = file.string() + suffix;
-    for (int n = 2; fs::exists(target); ++n)
-        target = file.string() + suffix + "-" + std::to_string(n);
     std::error_code ec;
+    for (int n = 2; fs::exists(target, ec); ++n)
+        target = file.string() + suffix + "-" + std::to_string(n);
     fs::rename(file, target, ec);
     if (ec) {
-        std::cerr << "DataCookie: cannot move the damaged store " << file
-                  << " aside: " << ec.message() << "\n";
-        return false;
+        why = ec.message();
+        return {};
     }
-    for (const char* journal : {"-wal", "-shm", "-journal"}) {
+    // A log left beside the old file must not be read into the new one.
+    for (const char* journal : rt::KeyValueStore::kJournalSuffixes) {
         fs::path j = file.string() + journal;
         if (fs::exists(j, ec)) fs::rename(j, target.string() + journal, ec);
+        if (ec) fs::remove(j, ec);
     }
-    std::cerr << "DataCookie: the store " << file << " was not readable; kept it as " << target
-              << " and started a new one\n";
-    return true;
+    return target;
 }
+
+const char* kMemoryOnly = "progress is kept in memory only for this run";
 
 }  // namespace
 
@@ -72,12 +61,48 @@ DataCookie::DataCookie(const fs::path& dataDir, const std::string& name) { open(
 DataCookie::~DataCookie() = default;
 
 void DataCookie::open(const fs::path& dataDir, const std::string& name) {
+    using Status = rt::KeyValueStore::Status;
     store_ = rt::KeyValueStore::open(dataDir, name);
-    if (!store_->ok()) {
-        // The runtime leaves a file it cannot open untouched. If it is plainly not a store any
-        // more, set it aside and start afresh so this run's progress can be saved.
-        fs::path file = rt::KeyValueStore::fileFor(dataDir, name);
-        if (isForeignFile(file) && moveAside(file)) store_ = rt::KeyValueStore::open(dataDir, name);
+    fs::path file = rt::KeyValueStore::fileFor(dataDir, name);
+    // Exactly one line for each outcome other than a healthy store.
+    switch (store_->status()) {
+        case Status::Ok:
+            break;
+        case Status::WasEmpty:
+            std::cerr << "DataCookie: the store " << file << " was empty; started a new one\n";
+            break;
+        case Status::Damaged: {
+            // Not readable as a store any more: set it aside and start afresh, so this run's
+            // progress can be saved and the old file is still there to be looked at.
+            std::string why = store_->error(), moveWhy;
+            fs::path aside = moveAside(file, moveWhy);
+            if (aside.empty()) {
+                std::cerr << "DataCookie: the store " << file << " is damaged (" << why
+                          << ") and could not be moved aside (" << moveWhy << "); "
+                          << kMemoryOnly << "\n";
+                break;
+            }
+            store_ = rt::KeyValueStore::open(dataDir, name);
+            std::cerr << "DataCookie: the store " << file << " was not readable (" << why
+                      << "); kept it as " << aside;
+            if (store_->ok()) std::cerr << " and started a new one\n";
+            else std::cerr << "; a new one could not be started (" << store_->error() << "), so "
+                           << kMemoryOnly << "\n";
+            break;
+        }
+        case Status::ReadOnly:
+            std::cerr << "DataCookie: the store " << file << " cannot be written ("
+                      << store_->error() << "); showing the saved progress, but "
+                      << kMemoryOnly << "\n";
+            break;
+        case Status::InTheWay:
+            std::cerr << "DataCookie: a directory stands where the store " << file
+                      << " should be; left it alone, and " << kMemoryOnly << "\n";
+            break;
+        case Status::Unavailable:
+            std::cerr << "DataCookie: cannot open the store " << file << " (" << store_->error()
+                      << "); " << kMemoryOnly << "\n";
+            break;
     }
     data_ = store_->all();
     saved_ = data_;

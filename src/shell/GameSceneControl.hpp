@@ -12,6 +12,7 @@
 #include "runtime/DisplayObject.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/EventLoop.hpp"
+#include "shell/GameConstants.hpp"
 
 class GameScene;
 
@@ -48,7 +49,7 @@ class GameSceneControl : public rt::EventDispatcher {
 
     // "onTimer" (a repeating timer of periodMs), "onFrame" (one tick per displayed frame) or ""
     // (no ticks). Setting the type in force restarts it.
-    void setUpdateType(const std::string& type, double periodMs = 30);
+    void setUpdateType(const std::string& type, double periodMs = game::kTickMs);
 
     // true installs the Back/Menu routing on the main object's stage; false removes it.
     void openKeyboardLock(bool on);
@@ -74,7 +75,7 @@ class GameSceneControl : public rt::EventDispatcher {
     std::vector<std::shared_ptr<GameScene>> scenes_;
     int current_ = kNoScene;
     std::string updateType_;
-    double periodMs_ = 30;
+    double periodMs_ = game::kTickMs;
     std::unique_ptr<rt::Timer> timer_;
     rt::Connection frame_;
     rt::Connection keys_;

@@ -14,6 +14,7 @@
 #include "runtime/Bitmap.hpp"
 #include "runtime/CurrentInstance.hpp"
 #include "runtime/DisplayObject.hpp"
+#include "shell/GameConstants.hpp"
 
 class ComInfo;
 class GameSceneControl;
@@ -69,5 +70,5 @@ class Plumeroc : public rt::Container {
     rt::ContainerPtr purchaseShopPanel;
     std::unique_ptr<b2World> world_;
     rt::CurrentInstance<Plumeroc> currentInstance_{_root, this};
-    static constexpr double scale = 30;  // stage pixels per world unit
+    static constexpr double scale = game::kWorldScale;
 };

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <regex>
 
 #include "runtime/Files.hpp"
 #include "runtime/Runtime.hpp"
@@ -22,16 +21,31 @@ std::string trimmed(const std::string& s) {
     return s.substr(b, e - b);
 }
 
+bool allOf(const std::string& s, size_t from, size_t to, int (*isClass)(int)) {
+    if (from >= to) return false;
+    for (size_t i = from; i < to; ++i)
+        if (!isClass(static_cast<unsigned char>(s[i]))) return false;
+    return true;
+}
+
+// "0x" and hex digits, or digits with an optional exponent: the forms a component is read in.
+// A plain scan, so a component of any length is read in constant stack.
+bool isNumberText(const std::string& t) {
+    if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X'))
+        return allOf(t, 2, t.size(), std::isxdigit);
+    size_t e = t.find_first_of("eE");
+    if (e == std::string::npos) return allOf(t, 0, t.size(), std::isdigit);
+    size_t exp = e + 1;
+    if (exp < t.size() && (t[exp] == '+' || t[exp] == '-')) ++exp;
+    return allOf(t, 0, e, std::isdigit) && allOf(t, exp, t.size(), std::isdigit);
+}
+
 // A component's text read as a number the way the descriptor's versions have always been read:
 // the whole text or nothing (0), then cut to a 32-bit integer.
 int32_t componentValue(const std::string& raw) {
     std::string t = trimmed(raw);
-    static const std::regex hex("0[xX][0-9a-fA-F]+");
-    static const std::regex dec("[0-9]+([eE][+-]?[0-9]+)?");
-    double v = 0;
-    if (std::regex_match(t, hex)) v = std::strtod(t.c_str(), nullptr);
-    else if (std::regex_match(t, dec)) v = std::strtod(t.c_str(), nullptr);
-    else return 0;
+    if (!isNumberText(t)) return 0;
+    double v = std::strtod(t.c_str(), nullptr);
     if (!std::isfinite(v)) return 0;
     double m = std::fmod(std::trunc(v), 4294967296.0);
     if (m < 0) m += 4294967296.0;
@@ -79,11 +93,10 @@ void VersionUpdate::singleDebugInfo(const std::string& line) {
 VersionUpdate::VersionUpdate() {
     debugLines.clear();
     xmlUrl = xmlUrlOverride.empty() ? std::string(ComInfo::xmlUrl) : xmlUrlOverride;
-    // Runs on virtual time (the headless driver, the tests) never reach the network unless
-    // told where to look: their check asks a closed loopback port and quietly finds nothing
-    // (a refused connection, not a refused rule).
-    if (xmlUrlOverride.empty() && rt::Runtime::exists() &&
-        rt::Runtime::get().loop().clockKind() == rt::EventLoop::ClockKind::Virtual)
+    // Offline runs (the headless driver, the tests) never reach the network unless told where
+    // to look: their check asks a closed loopback port and quietly finds nothing (a refused
+    // connection, not a refused rule).
+    if (xmlUrlOverride.empty() && rt::Runtime::exists() && rt::Runtime::get().config().offline)
         xmlUrl = kOfflineXmlUrl;
     tempApkPath = ComInfo::tempApkPath;
     currentVersion = ComInfo::currentVersion;
@@ -119,6 +132,7 @@ void VersionUpdate::cleanUp() {
     release(xmlLoader);
     streamGen_ = 0;
     release(streamLoader);
+    package_.reset();  // an unfinished package leaves no file behind
 }
 
 pugi::xml_node VersionUpdate::apkNode() const { return xmlInfo.document_element().child("apk"); }
@@ -155,26 +169,35 @@ void VersionUpdate::checkVersion() {
     else if (d) d->close();
 }
 
-void VersionUpdate::xmlComplete(const std::vector<uint8_t>& body) {
-    xmlInfo.reset();
-    auto parsed = xmlInfo.load_buffer(body.data(), body.size());
+VersionUpdate::Offer VersionUpdate::readDescriptor(const std::vector<uint8_t>& body,
+                                                   const std::string& current,
+                                                   pugi::xml_document& doc) {
+    Offer offer;
+    doc.reset();
+    auto parsed = doc.load_buffer(body.data(), body.size());
     if (!parsed) {
         // Not a descriptor at all: it offers nothing.
+        offer.notXml = parsed.description();
+        doc.reset();
+    }
+    pugi::xml_node apk = doc.document_element().child("apk");
+    if (isNewerVersion(apk.attribute("version").value(), current)) {
+        offer.newer = true;
+        offer.url = trimmed(apk.child("url").text().get());
+    }
+    return offer;
+}
+
+void VersionUpdate::xmlComplete(const std::vector<uint8_t>& body) {
+    Offer offer = readDescriptor(body, currentVersion, xmlInfo);
+    if (!offer.notXml.empty())
         trace("plumeroc: update descriptor from " + xmlUrl + " is not well-formed XML (" +
-              parsed.description() + ")");
-        xmlInfo.reset();
-    }
-    pugi::xml_node apk = apkNode();
-    std::string offered = apk.attribute("version").value();
-    if (isNewerVersion(offered, currentVersion)) {
-        apkUrl = trimmed(apk.child("url").text().get());
-        hasNewVersion = true;
-    } else {
-        hasNewVersion = false;
-    }
+              offer.notXml + ")");
+    if (offer.newer) apkUrl = offer.url;
+    hasNewVersion = offer.newer;
     VersionUpdateEvents e(VersionUpdateEvents::VersionRefreshed);
     e.hasNewVersion = hasNewVersion;
-    e.setInfoXml(apk);
+    e.setInfoXml(apkNode());
     dispatch(e);
 }
 
@@ -196,6 +219,9 @@ void VersionUpdate::loadApk() {
     rt::DownloadCallbacks cb;
     cb.onComplete = [this, gen](const std::vector<uint8_t>& body) {
         if (gen == streamGen_) streamComplete(body);
+    };
+    cb.onData = [this, gen](const uint8_t* data, size_t n) {
+        if (gen == streamGen_) writePackage(data, n);
     };
     cb.onProgress = [this, gen](double loaded, double total) {
         if (gen != streamGen_) return;
@@ -219,17 +245,26 @@ void VersionUpdate::loadApk() {
     else if (d) d->close();
 }
 
+bool VersionUpdate::writePackage(const uint8_t* data, size_t n) {
+    auto target = rt::Runtime::get().files().resolve(tempApkPath);
+    if (!package_ && !target.empty()) package_ = std::make_unique<rt::AtomicFile>(target);
+    if (package_ && package_->ok() && (n == 0 || package_->write(data, n))) return true;
+    std::string error = package_ ? package_->error() : std::string();
+    streamFailed(VersionUpdateEvents::StreamUrl_Error,
+                 "cannot write " + (target.empty() ? tempApkPath : target.string()) +
+                     (error.empty() ? "" : ": " + error));
+    return false;
+}
+
 void VersionUpdate::streamComplete(const std::vector<uint8_t>& body) {
-    auto& files = rt::Runtime::get().files();
-    auto target = files.resolve(tempApkPath);
-    std::string error;
-    bool written = !target.empty() && rt::Files::writeAtomic(target, body, &error);
-    if (!written) {
-        streamFailed(VersionUpdateEvents::StreamUrl_Error,
-                     "cannot write " + (target.empty() ? tempApkPath : target.string()) +
-                         (error.empty() ? "" : ": " + error));
+    // The bytes went to the temporary file as they came; what is left (none, or an empty
+    // package) completes it, and only then does it take the package's name.
+    if (!writePackage(body.data(), body.size())) return;
+    if (!package_->commit()) {
+        streamFailed(VersionUpdateEvents::StreamUrl_Error, package_->error());
         return;
     }
+    package_.reset();
     uint64_t gen = streamGen_;
     VersionUpdateEvents e(VersionUpdateEvents::StreamUrl_Ready);
     e.hasNewVersion = hasNewVersion;

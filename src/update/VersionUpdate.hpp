@@ -5,8 +5,9 @@
 //
 // The package ends up being run, and the descriptor decides which package that is, so both are
 // fetched only over https with a verified certificate (redirects included). The package comes
-// within a size cap and a stall limit, and it is moved into place only once complete (a partial
-// package never sits at tempApkPath).
+// within a size cap and a stall limit; it is written to a temporary file as it arrives (never
+// held whole in memory) and moved into place only once complete (a partial package never sits
+// at tempApkPath).
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,10 @@
 #include "runtime/Http.hpp"
 #include "update/UpdateApk.hpp"
 #include "update/VersionUpdateEvents.hpp"
+
+namespace rt {
+class AtomicFile;
+}
 
 class VersionUpdate : public rt::EventDispatcher {
 public:
@@ -53,6 +58,17 @@ public:
     // the first component that differs decides.
     static bool isNewerVersion(const std::string& offered, const std::string& current);
 
+    // What a descriptor's text offers against the current version: parsed into doc (left empty
+    // when the text is not well-formed XML, with notXml saying why), whether it is newer, and
+    // the package address when it is.
+    struct Offer {
+        bool newer = false;
+        std::string url;
+        std::string notXml;
+    };
+    static Offer readDescriptor(const std::vector<uint8_t>& body, const std::string& current,
+                                pugi::xml_document& doc);
+
     // The address the descriptor is fetched from instead of the compiled-in one (the
     // executable's --update-url); empty: the setting.
     static std::string xmlUrlOverride;
@@ -72,10 +88,14 @@ private:
     void xmlComplete(const std::vector<uint8_t>& body);
     void xmlFailed(const std::string& errorState, const std::string& message);
     void streamComplete(const std::vector<uint8_t>& body);
+    // Writes a piece of the package as it arrives; false (after reporting) when it cannot.
+    bool writePackage(const uint8_t* data, size_t n);
     void streamFailed(const std::string& errorState, const std::string& message);
     void dispatchError(const std::string& errorState);
     pugi::xml_node apkNode() const;
 
     // Which transfer the callbacks belong to: a callback of a forgotten one is ignored.
     uint64_t xmlGen_ = 0, streamGen_ = 0, nextGen_ = 0;
+    // The package being written (a temporary file until the download completes).
+    std::unique_ptr<rt::AtomicFile> package_;
 };

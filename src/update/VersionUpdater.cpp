@@ -5,6 +5,7 @@
 
 #include "art/UI_map.hpp"
 #include "runtime/Picture.hpp"
+#include "runtime/StageSize.hpp"
 #include "shell/Debug.hpp"
 #include "update/DialogParts.hpp"
 
@@ -28,8 +29,8 @@ const char* VersionUpdater::stateName(State s) {
 std::string VersionUpdater::progressText(double ratio) {
     char buf[64];
     std::to_chars_result r;
-    // Shortest form as the game's original number printing gives it: plain decimals down to a
-    // millionth, exponent notation ("1e-7") below that.
+    // The shortest form that reads back as the same number: plain decimals down to a millionth,
+    // exponent notation ("1e-7") below that.
     double a = std::fabs(ratio);
     if (!std::isfinite(ratio)) return std::isnan(ratio) ? "NaN" : (ratio > 0 ? "Infi" : "-Inf");
     if (a != 0 && (a < 1e-6 || a >= 1e21)) {
@@ -89,7 +90,8 @@ void VersionUpdater::onRefreshed(VersionUpdateEvents& e) {
     if (e.hasNewVersion) {
         VersionUpdate::debugInfo("<font color='#0099ff'>-has a new version.\n\t-get it?...</font>");
         if (!bg) {
-            bg = rt::make<rt::Bitmap>(rt::Picture::create(480, 320, true, 0x33000000));
+            bg = rt::make<rt::Bitmap>(
+                rt::Picture::create(rt::kStageWidth, rt::kStageHeight, true, 0x33000000));
             bg->setName("bg");
             addChild(bg);
         }

@@ -15,7 +15,8 @@ namespace {
 
 constexpr int kGrid = Ground::GridRadious;
 constexpr int kRows = Ground::GridHeight;
-constexpr double kHeroX = 150;
+constexpr double kHeroX = game::kHeroX;
+using flight::kFlightModes;
 
 // Hit circle bounds exactly as the bird draws them.
 rt::Rect circleBounds(double r) {
@@ -60,12 +61,12 @@ FlightPlanner::FlightPlanner(const LevelGrid& grid, double startMs, double frame
         }
         if (best >= 0) centre_[size_t(c)] = kGrid * (best + bestLen / 2.0);
     }
-    for (int i = 0; i < 4; ++i) circle_[i] = circleBounds(Hero::kRadius[i]);
+    for (int i = 0; i < 4; ++i) circle_[i] = circleBounds(flight::kHitRadius[i]);
 }
 
 FlightPlanner::State FlightPlanner::initial() const {
     State s;
-    s.flight.y = 150;
+    s.flight.y = game::kHeroStartY;
     s.addX = std::min(Ground::GridWidth, columns() - 1);
     return s;
 }
@@ -83,10 +84,10 @@ rt::Rect FlightPlanner::tileBox(double cameraX, int c, int r) const {
     return {kGrid * c - cameraX, double(kGrid * r), double(kGrid), double(kGrid)};
 }
 
-int FlightPlanner::durationEndTick(int tick, double seconds) const {
+int FlightPlanner::durationEndTick(int tick, double ms) const {
     // A duration timer ends on the first frame pulse at or after its time; the default skill is
     // in force from the first tick after that pulse.
-    double end = tickTime(tick) + seconds * 1000;
+    double end = tickTime(tick) + ms;
     double p = framePeriodMs_ > 0 ? framePeriodMs_ : 1000.0 / 60;
     double pulse = std::ceil(end / p - 1e-9) * p;
     int k = int(std::ceil((pulse - startMs_) / kTickMs - 1e-9));
@@ -94,33 +95,31 @@ int FlightPlanner::durationEndTick(int tick, double seconds) const {
 }
 
 void FlightPlanner::setDefault(State& s, bool horizon) const {
-    if (horizon) s.flight.setAttribute(0, 0, 0, 0);
-    else s.flight.setAttribute(0.6, 6, 0.4, 4);
-    s.heroState = 0;
-    s.step = 3;
-    s.crashMode = 0;
+    enter(s, kFlightModes[horizon ? flight::kHorizon : flight::kNormal]);
     s.durationEnd = -1;
+}
+
+void FlightPlanner::enter(State& s, const flight::FlightMode& m) {
+    s.flight.setAttribute(m.fly, m.flyMax, m.fall, m.fallMax);
+    s.heroState = m.heroState;
+    s.step = m.step;
+    s.crashMode = m.crashMode;
+}
+
+int FlightPlanner::sweepTicks() {
+    return int(std::ceil(double(flight::kSweepMs) / kTickMs - 1e-9));
 }
 
 void FlightPlanner::applySkill(State& s, int row, int tick) const {
     switch (row) {
         case 0:
             s.removeBox = true;
-            s.sweepEnd = tick + int(std::ceil(2000.0 / kTickMs - 1e-9));
+            s.sweepEnd = tick + sweepTicks();
             break;
-        case 1:
-            s.heroState = 1;
-            s.flight.setAttribute(0.8, 8, 0.5, 5);
-            s.step = 4;
-            s.crashMode = 1;
-            s.durationEnd = durationEndTick(tick, 10);
-            break;
-        case 2:
-            s.heroState = 2;
-            s.flight.setAttribute(0.6, 7, 0.4, 4);
-            s.step = 5;
-            s.crashMode = 2;
-            s.durationEnd = durationEndTick(tick, 5);
+        case flight::kCrash:
+        case flight::kHide:
+            enter(s, kFlightModes[row]);
+            s.durationEnd = durationEndTick(tick, kFlightModes[row].durationMs);
             break;
         default: setDefault(s, false); break;
     }
@@ -440,9 +439,11 @@ FlightPlanner::Report FlightPlanner::fly(Ground& g, Hero& h, GroundOwner& o, rt:
             ++taken;
             rep.pickupCells.push_back({pk.c, pk.r});
             switch (pk.row) {
-                case 0: tracked.sweepEnd = k + int(std::ceil(2000.0 / kTickMs - 1e-9)); break;
-                case 1: tracked.durationEnd = durationEndTick(k, 10); break;
-                case 2: tracked.durationEnd = durationEndTick(k, 5); break;
+                case 0: tracked.sweepEnd = k + sweepTicks(); break;
+                case flight::kCrash:
+                case flight::kHide:
+                    tracked.durationEnd = durationEndTick(k, kFlightModes[pk.row].durationMs);
+                    break;
                 default: tracked.durationEnd = -1; break;
             }
         }

@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "bird/Booms.hpp"
+#include "bird/FlightModes.hpp"
 #include "bird/Hero.hpp"
+#include "shell/GameConstants.hpp"
 #include "world/GridInfo.hpp"
 
 class Ground;
@@ -26,9 +29,9 @@ class EventLoop;
 
 class FlightPlanner {
 public:
-    static constexpr int kTickMs = 30;
+    static constexpr int kTickMs = game::kTickMs;
     // A burst lives at most this long, so this many ticks back bound the live-burst count.
-    static constexpr int kBurstWindow = 7000 / kTickMs + 1;
+    static constexpr int kBurstWindow = int(Booms::kMaxLifeMs) / kTickMs + 1;
     static constexpr int kMaxBursts = 20;
 
     struct Options {
@@ -41,8 +44,8 @@ public:
         int heroState = 0;
         double cameraX = 0;
         int preIndex = 0;
-        int addX = 24;
-        int step = 3;
+        int addX = game::kGridWidth;
+        int step = flight::kFlightModes[flight::kNormal].step;
         int crashMode = 0;
         bool removeBox = false;
         int durationEnd = -1;  // tick from which the default skill is back (-1: none pending)
@@ -110,9 +113,11 @@ private:
     void stream(State& s, int c) const;
     void applySkill(State& s, int row, int tick) const;
     void setDefault(State& s, bool horizon) const;
+    static void enter(State& s, const flight::FlightMode& m);
+    static int sweepTicks();
     int liveWorstCase(const State& s, int tick) const;
     void addBurst(State& s, int tick) const;
-    int durationEndTick(int tick, double seconds) const;
+    int durationEndTick(int tick, double ms) const;
     double tickTime(int tick) const { return startMs_ + double(kTickMs) * tick; }
     double heuristic(const State& s) const;
     State fromReal(const Ground& g, const Hero& h, const GroundOwner& o, const State& tracked) const;

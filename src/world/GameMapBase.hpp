@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "runtime/Bitmap.hpp"
+#include "shell/GameConstants.hpp"
 
 class GameMapBaseSkin;
 
@@ -15,7 +16,7 @@ struct FeaturePoint {
 
 class GameMapBase : public rt::Bitmap {
 public:
-    static constexpr int GridRadious = 20;
+    static constexpr int GridRadious = game::kGridRadious;
 
     // An empty tile showing the outlined empty-tile frame.
     GameMapBase();

@@ -5,11 +5,12 @@
 #include <array>
 
 #include "runtime/Bitmap.hpp"
+#include "shell/GameConstants.hpp"
 
 class GameMapBaseSkin : public rt::Bitmap {
 public:
     static constexpr int thick = 5;
-    static constexpr int GridRadious = 20;
+    static constexpr int GridRadious = game::kGridRadious;
 
     GameMapBaseSkin();
     // Eight flags in drawing order: 0 top-right corner, 1 right edge, 2 bottom-right corner,

@@ -7,6 +7,8 @@
 #include "art/UI_map.hpp"
 #include "bird/Booms.hpp"
 #include "bird/SkillBox.hpp"
+#include "runtime/Runtime.hpp"
+#include "shell/GameConstants.hpp"
 #include "shell/Plumeroc.hpp"
 #include "sound/SOUND.hpp"
 #include "world/GameMapBaseSkin.hpp"
@@ -14,7 +16,6 @@
 
 namespace {
 
-constexpr double kScale = 30;  // stage pixels per world unit
 constexpr double kPi = std::numbers::pi;
 
 void play(const char* name) {
@@ -66,8 +67,8 @@ void Ground::initHero(const HeroPtr& h) {
     world_ = rootWorld();
     hero = h;
     if (hero) {
-        hero->setX(150);
-        hero->setY(150);
+        hero->setX(game::kHeroX);
+        hero->setY(game::kHeroStartY);
         if (heroLayer_) heroLayer_->addChild(hero);
     }
     roads_.clear();
@@ -92,10 +93,10 @@ void Ground::setAdd_X(int c) {
             if (cell.ID == 0) {
                 roadLayer_->addChild(tile);
                 const GridInfo& above = column[size_t(r > 0 ? r - 1 : 0)];
-                if (Booms::random() > 0.5 && above.ID == -1) {
+                if (rt::Runtime::get().random() > 0.5 && above.ID == -1) {
                     auto tuft = std::make_shared<BitmapSquare>(UI_map::grassMap, GridRadious * c,
                                                                GridRadious * r - 30);
-                    tuft->setFace(int(4 * Booms::random()));
+                    tuft->setFace(int(4 * rt::Runtime::get().random()));
                     roadLayer_->addChild(tuft);
                     grassArray_.push_back(tuft);
                 }
@@ -106,6 +107,11 @@ void Ground::setAdd_X(int c) {
         }
     }
     addX_ = c;
+}
+
+b2Vec2 Ground::heroAt(double ahead) const {
+    return b2Vec2(float((hero->x() + ahead) / game::kWorldScale),
+                  float(hero->y() / game::kWorldScale));
 }
 
 rt::Rect Ground::birdBox() const { return hero->HitTestArea->getBounds(nullptr); }
@@ -199,8 +205,12 @@ bool Ground::damage() {
         lose();
         return true;
     }
-    Booms::creatBoom(world_, boomsLayer_, Booms::getFeature(), b2Vec2(float(hero->x() / kScale), float(hero->y() / kScale)),
-                     0, 2 * kPi, 5 * Booms::random());
+    // A feather, thrown any way from the bird.
+    Booms::creatBoom(world_, boomsLayer_, Booms::getFeature(),
+                     {.at = heroAt(0),
+                      .lowerAngle = 0,
+                      .upperAngle = 2 * kPi,
+                      .force = 5 * rt::Runtime::get().random()});
     if (Booms::liveCount() % 5 == 0) play("GAME_Hit");
     return false;
 }
@@ -213,19 +223,24 @@ void Ground::smash(const GameMapBasePtr& tile) {
         boomsLayer_->addChild(pop);
         scoreArray_.push_back(pop);
     }
-    const b2Vec2 at(float((hero->x() + 40) / kScale), float(hero->y() / kScale));
+    // Four pieces of the box, from just ahead of the bird, thrown up, forward and down.
     for (int k = 0; k < 4; ++k) {
         tile->nextStep();
-        Booms::creatBoom(world_, boomsLayer_, Booms::getBox(tile->picture()), at, -kPi / 2, kPi,
-                         5 * Booms::random() + 5);
+        Booms::creatBoom(world_, boomsLayer_, Booms::getBox(tile->picture()),
+                         {.at = heroAt(40), .lowerAngle = -kPi / 2, .upperAngle = kPi,
+                          .force = 5 * rt::Runtime::get().random() + 5});
     }
 }
 
 void Ground::lose() {
     hero->setVisible(false);
-    const b2Vec2 at(float(hero->x() / kScale), float(hero->y() / kScale));
+    // Every feather at once, thrown any way and harder.
     for (int k = 0; k < 20; ++k)
-        Booms::creatBoom(world_, boomsLayer_, Booms::getFeature(), at, 0, 2 * kPi, 10 * Booms::random());
+        Booms::creatBoom(world_, boomsLayer_, Booms::getFeature(),
+                         {.at = heroAt(0),
+                          .lowerAngle = 0,
+                          .upperAngle = 2 * kPi,
+                          .force = 10 * rt::Runtime::get().random()});
     breakGame_ = true;
     rt::Event e(GAME_OVER);
     dispatch(e);

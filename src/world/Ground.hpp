@@ -13,6 +13,7 @@
 #include "bird/SkillTarget.hpp"
 #include "runtime/DisplayObject.hpp"
 #include "runtime/Event.hpp"
+#include "shell/GameConstants.hpp"
 #include "world/GameMapBase.hpp"
 #include "world/GridInfo.hpp"
 
@@ -55,9 +56,9 @@ public:
     const std::vector<std::shared_ptr<BitmapSquare>>& scoreArray() const { return scoreArray_; }
     b2World* world() const { return world_; }
 
-    static constexpr int GridWidth = 24;
-    static constexpr int GridHeight = 16;
-    static constexpr int GridRadious = 20;
+    static constexpr int GridWidth = game::kGridWidth;
+    static constexpr int GridHeight = game::kGridHeight;
+    static constexpr int GridRadious = game::kGridRadious;
 
 protected:
     // Assigning a new column index builds that column; the same value again does nothing.
@@ -71,6 +72,8 @@ protected:
     void lose();
     void removeTile(size_t i);
     rt::Rect birdBox() const;
+    // The bird's place in world units, `ahead` stage pixels in front of it (where bursts start).
+    b2Vec2 heroAt(double ahead) const;
 
     LevelGrid grid_;
     rt::ContainerPtr bgLayer_, roadLayer_, heroLayer_, boomsLayer_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -79,13 +80,47 @@ TEST(Driver, MalformedCommandsStopWithCode2NamingTheLine) {
     for (const char* bad : {"jump", "ticks", "ticks x", "ticks -1", "advance 1 2", "tap 10",
                             "press 1 2 alt", "key home", "focus maybe", "scene 8", "scene -1",
                             "level", "state now", "tap 1 y", "advance nan", "advance inf",
-                            "move 1 -inf", "level 4294967296", "touch-begin 1 2 9999999999"}) {
+                            "move 1 -inf", "level 4294967296", "touch-begin 1 2 9999999999",
+                            // Finite, but more than one virtual day in one command.
+                            "advance 1e300", "advance 86400000.001", "ticks 9223372036854775807",
+                            "ticks 2880001"}) {
         auto r = drive(std::string("state\n") + bad + "\nstate\n");
         EXPECT_EQ(r.code, 2) << bad;
         EXPECT_EQ(r.states.size(), 1u) << bad;
         EXPECT_NE(r.err.find("line 2"), std::string::npos) << bad << ": " << r.err;
         EXPECT_NE(r.err.find(bad), std::string::npos) << bad << ": " << r.err;
     }
+}
+
+TEST(Driver, TheClockLandsExactlyOnTheSumAsked) {
+    std::string script;
+    for (int i = 0; i < 1000; ++i) script += "advance 0.1\n";
+    script += "state\n";
+    for (int i = 0; i < 300; ++i) script += "advance 30.3\n";
+    script += "state\n";
+    auto r = drive(script);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.states[0]["t"].get<double>(), 100.0);
+    EXPECT_EQ(r.states[1]["t"].get<double>(), 9190.0);
+}
+
+TEST(Driver, ABadLineIsQuotedShortOnOneLine) {
+    auto r = drive("state\n" + std::string(100000, 'x') + "\n");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err.size();
+    EXPECT_LT(r.err.size(), 600u);
+    EXPECT_NE(r.err.find("line 2"), std::string::npos);
+    EXPECT_NE(r.err.find("(100000 bytes)"), std::string::npos) << r.err.substr(0, 600);
+}
+
+TEST(Driver, AScreenshotThatCannotBeWrittenSaysSoOnce) {
+    testing::internal::CaptureStderr();
+    auto r = drive("screenshot /nonexistent-folder/of/shots.png\nstate\n");
+    std::string elsewhere = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("/nonexistent-folder/of/shots.png"), std::string::npos) << r.err;
+    EXPECT_EQ(elsewhere.find("shots.png"), std::string::npos) << elsewhere;
 }
 
 TEST(Driver, InputCommandsReachTheStage) {
@@ -180,11 +215,60 @@ TEST(Executable, RunsAScriptAndAnswersState) {
     EXPECT_EQ(pic->height(), 320);
 }
 
+std::string fileBytes(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+// A scripted run reproduces exactly: the same seed and script give the same answers and the
+// same screenshots, byte for byte. The state says the seed (fixed unless --seed is given).
+TEST(Executable, TheSameSeedAndScriptReproduceStateAndScreenshots) {
+    TempDir shots("plumeroc-shot");
+    auto script = [&](const std::string& tag) {
+        auto shot = [&](int n) {
+            return (shots.path() / (tag + "-" + std::to_string(n) + ".png")).string();
+        };
+        return "ticks 40\nscene 1\nticks 25\nstate\nscreenshot " + shot(1) +
+               "\nscene 2\nticks 60\nstate\nscreenshot " + shot(2) + "\nquit\n";
+    };
+    auto a = runBinary(script("a"), "--seed 42");
+    auto b = runBinary(script("b"), "--seed 42");
+    ASSERT_EQ(a.code, 0) << a.err;
+    ASSERT_EQ(b.code, 0) << b.err;
+    EXPECT_EQ(a.out, b.out);
+    for (const char* n : {"-1.png", "-2.png"}) {
+        std::string pa = fileBytes(shots.path() / (std::string("a") + n));
+        ASSERT_FALSE(pa.empty());
+        EXPECT_EQ(pa, fileBytes(shots.path() / (std::string("b") + n))) << n;
+    }
+    EXPECT_EQ(json::parse(a.out.substr(0, a.out.find('\n')))["seed"], 42);
+
+    auto plain = runBinary("state\nquit\n");
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    EXPECT_EQ(json::parse(plain.out)["seed"], rt::RuntimeConfig::kFixedSeed);
+}
+
+TEST(Executable, ASeedThatIsNotAWholeNumberExitsWith2) {
+    for (const char* bad : {"--seed -1", "--seed 1.5", "--seed 18446744073709551616", "--seed x"}) {
+        auto b = runBinary("quit\n", bad);
+        EXPECT_EQ(b.code, 2) << bad;
+        EXPECT_NE(b.err.find("--seed"), std::string::npos) << b.err;
+    }
+}
+
 TEST(Executable, AMalformedCommandExitsWith2) {
     auto b = runBinary("state\nticks many\n");
     EXPECT_EQ(b.code, 2);
     EXPECT_NE(b.err.find("line 2"), std::string::npos) << b.err;
     EXPECT_NE(b.err.find("ticks many"), std::string::npos) << b.err;
+}
+
+TEST(Executable, AScriptThatIsAFolderExitsWith2) {
+    TempDir dir("plumeroc-e2e-dir");
+    auto b = runBinary("quit\n", "--script '" + dir.path().string() + "'");
+    EXPECT_EQ(b.code, 2);
+    EXPECT_EQ(std::count(b.err.begin(), b.err.end(), '\n'), 1) << b.err;
+    EXPECT_NE(b.err.find("is a directory"), std::string::npos) << b.err;
 }
 
 TEST(Executable, AnUnknownFlagExitsWith2AndUsage) {

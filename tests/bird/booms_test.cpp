@@ -15,7 +15,8 @@ TEST(Booms, ABurstLivesTwoToSevenSeconds) {
     b2World* world = game.root().m_world;
     ASSERT_NE(world, nullptr);
     auto pic = Booms::getFeature();
-    Booms::creatBoom(world, layer, pic, b2Vec2(3, 4), 0, 2 * 3.14159265, 0);
+    Booms::creatBoom(world, layer, pic,
+                     {.at = b2Vec2(3, 4), .lowerAngle = 0, .upperAngle = 2 * 3.14159265, .force = 0});
     EXPECT_EQ(Booms::liveCount(), 1);
     EXPECT_EQ(bodies(world), 1);
     EXPECT_EQ(pic->parent(), layer.get());
@@ -33,7 +34,9 @@ TEST(Booms, PicturesFollowTheirBodiesWhileTheWorldRuns) {
     TestGame game;
     auto layer = rt::make<rt::Container>();
     auto pic = Booms::getFeature();
-    Booms::creatBoom(game.root().m_world, layer, pic, b2Vec2(5, 5), 0, 0, 2);  // thrown right
+    // Thrown straight to the right.
+    Booms::creatBoom(game.root().m_world, layer, pic,
+                     {.at = b2Vec2(5, 5), .lowerAngle = 0, .upperAngle = 0, .force = 2});
     game.ticks(3);
     EXPECT_GT(pic->x(), 150);
     EXPECT_GT(pic->y(), 150);  // and falling
@@ -44,7 +47,8 @@ TEST(Booms, APauseLongerThanALifetimeStillEndsIt) {
     auto layer = rt::make<rt::Container>();
     auto pic = Booms::getFeature();
     game.root().worldPause = true;
-    Booms::creatBoom(game.root().m_world, layer, pic, b2Vec2(5, 5), 0, 0, 2);
+    Booms::creatBoom(game.root().m_world, layer, pic,
+                     {.at = b2Vec2(5, 5), .lowerAngle = 0, .upperAngle = 0, .force = 2});
     game.ticks(10);
     EXPECT_EQ(pic->x(), 150);  // frozen
     game.advance(7000);
@@ -85,7 +89,7 @@ TEST(Booms, BurstsOfAnEarlierRunStillCount) {
 TEST(Booms, ALifetimeThatEndsAfterItsRootIsGoneIsHarmless) {
     TestGame game;
     auto layer = rt::make<rt::Container>();
-    Booms::creatBoom(game.root().m_world, layer, Booms::getFeature(), b2Vec2(5, 5));
+    Booms::creatBoom(game.root().m_world, layer, Booms::getFeature(), {.at = b2Vec2(5, 5)});
     game.rebuild();  // the old root and its world are gone
     EXPECT_EQ(Booms::liveCount(), 0);
     game.advance(8000);
@@ -95,7 +99,8 @@ TEST(Booms, ALifetimeThatEndsAfterItsRootIsGoneIsHarmless) {
 TEST(Booms, ALifetimeThatEndsAfterItsRuntimeIsGoneIsHarmless) {
     {
         TestGame game;
-        Booms::creatBoom(game.root().m_world, rt::make<rt::Container>(), Booms::getFeature(), b2Vec2(5, 5));
+        Booms::creatBoom(game.root().m_world, rt::make<rt::Container>(), Booms::getFeature(),
+                         {.at = b2Vec2(5, 5)});
     }
     TestGame next;
     EXPECT_EQ(Booms::liveCount(), 0);

@@ -40,6 +40,8 @@ struct CardCase {
     const char* digits;
 };
 
+void PrintTo(const CardCase& c, std::ostream* os) { *os << c.name; }
+
 class CardLooks : public MenuTest, public ::testing::WithParamInterface<CardCase> {};
 
 TEST_P(CardLooks, ShowTheRecord) {

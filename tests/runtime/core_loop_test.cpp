@@ -137,3 +137,17 @@ TEST(CoreLoop, ClipPlaysAtItsOwnRateAndCanStopOnItsLastFrame) {
     loop.advance(200);
     EXPECT_EQ(shown, (std::vector<int>{2, 3, 2, 3}));
 }
+
+TEST(CoreLoop, VirtualClockIsExactOverManySteps) {
+    EventLoop loop(EventLoop::ClockKind::Virtual);
+    for (int i = 0; i < 30000; ++i) loop.advance(30);
+    EXPECT_EQ(loop.now(), 900000.0);
+    for (int i = 0; i < 1000; ++i) loop.advance(0.1);
+    EXPECT_EQ(loop.now(), 900100.0);
+    EXPECT_EQ(loop.nowMicros(), 900100000);
+    // A call due between two steps still runs at its own time.
+    double at = -1;
+    loop.callLater(0.25, [&] { at = loop.now(); });
+    loop.advance(1);
+    EXPECT_EQ(at, 900100.25);
+}

@@ -6,6 +6,7 @@
 #include "runtime/EventLoop.hpp"
 #include "runtime/Http.hpp"
 #include "support/LoopbackServer.hpp"
+#include "support/CaseName.hpp"
 
 using testsupport::LoopbackResponse;
 using testsupport::LoopbackServer;
@@ -90,6 +91,8 @@ struct FailCase {
     const char* mentions;
 };
 
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.what; }
+
 class HttpFailures : public ServicesHttp, public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(HttpFailures, ReportIoErrorOnce) {
@@ -130,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  "larger than 1000"},
         FailCase{
-            "stalled", {200, bigBody(20), "x", false, -1, 10, 3000}, false, 0, 100, "stalled"}));
+            "stalled", {200, bigBody(20), "x", false, -1, 10, 3000}, false, 0, 100, "stalled"}),
+    NameByWhat());
 
 TEST_F(ServicesHttp, ProgressReportsKnownAndUnknownTotals) {
     std::string body = bigBody(120000);

@@ -115,3 +115,32 @@ TEST(ServicesStore, KilledWriterNeverLeavesTornValue) {
     }
     EXPECT_GE(lastSeen, 0) << "the writer never committed anything";
 }
+
+// A value reported durable lives in the main file: a log damaged after a crash loses nothing.
+TEST(ServicesStore, ADamagedLogLosesNoSavedValue) {
+    ServicesTmpDir live, crashed;
+    auto s = KeyValueStore::open(live.path, "save");
+    ASSERT_TRUE(s->ok()) << s->error();
+    ASSERT_TRUE(s->set("GoodsState", "[496,[1,1,1]]"));
+    ASSERT_TRUE(s->set("GoodsState", "[745,[1,1,1]]"));
+    // The disk as a crash would leave it (the store still open), then the log overwritten.
+    for (const auto& e : fs::directory_iterator(live.path))
+        fs::copy_file(e.path(), crashed.path / e.path().filename());
+    std::ofstream(crashed.path / "save.sqlite-wal", std::ios::binary | std::ios::trunc)
+        << std::string(8192, '\x5a');
+    fs::remove(crashed.path / "save.sqlite-shm");
+    auto after = KeyValueStore::open(crashed.path, "save");
+    ASSERT_TRUE(after->ok()) << after->error();
+    EXPECT_EQ(after->get("GoodsState"), "[745,[1,1,1]]");
+}
+
+TEST(ServicesStore, WhatOpenFoundIsNamed) {
+    ServicesTmpDir dir;
+    EXPECT_EQ(KeyValueStore::open(dir.path, "fresh")->status(), KeyValueStore::Status::Ok);
+    std::ofstream(dir.path / "empty.sqlite");
+    EXPECT_EQ(KeyValueStore::open(dir.path, "empty")->status(), KeyValueStore::Status::WasEmpty);
+    fs::create_directories(dir.path / "dir.sqlite");
+    EXPECT_EQ(KeyValueStore::open(dir.path, "dir")->status(), KeyValueStore::Status::InTheWay);
+    std::ofstream(dir.path / "junk.sqlite") << std::string(3000, 'j');
+    EXPECT_EQ(KeyValueStore::open(dir.path, "junk")->status(), KeyValueStore::Status::Damaged);
+}

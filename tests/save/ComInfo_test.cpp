@@ -5,6 +5,7 @@
 
 #include "SaveFixture.hpp"
 #include "runtime/Runtime.hpp"
+#include "support/HeadlessRoot.hpp"
 #include "save/DataCookie.hpp"
 
 namespace {
@@ -27,11 +28,8 @@ using ComInfoStore = SaveFixture;
 TEST_F(ComInfoStore, FirstLaunchWritesBothDefaultsAtOnce) {
     {
         // The way the root does it: through the runtime's data folder.
-        rt::RuntimeConfig cfg;
-        cfg.clock = rt::EventLoop::ClockKind::Virtual;
-        cfg.dataDir = dir;
-        cfg.recordingSound = true;
-        rt::Runtime runtime(cfg);
+        TempDir docs("plumeroc-docs");
+        rt::Runtime runtime(testRuntimeConfig(dir, docs.path()));
         ComInfo info;
         EXPECT_EQ(ComInfo::LevelState, kDefaultLevels);
         EXPECT_EQ(ComInfo::GoodsState, kDefaultGoods);

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "runtime/Runtime.hpp"
+#include "support/HeadlessRoot.hpp"
+#include "support/CaseName.hpp"
 
 namespace {
 
@@ -17,11 +19,7 @@ std::string line(int n, const std::string& text) {
 class DebugTest : public ::testing::Test {
   protected:
     DebugTest() {
-        rt::RuntimeConfig cfg;
-        cfg.clock = rt::EventLoop::ClockKind::Virtual;
-        cfg.assetsDir = PLUMEROC_TEST_ASSETS;
-        cfg.recordingSound = true;
-        runtime = std::make_unique<rt::Runtime>(cfg);
+        runtime = std::make_unique<rt::Runtime>(testRuntimeConfig(data.path(), docs.path()));
         panel = rt::make<rt::Container>();
         runtime->stage()->addChild(panel);
     }
@@ -31,6 +29,7 @@ class DebugTest : public ::testing::Test {
         panel.reset();
         runtime.reset();
     }
+    TempDir data{"plumeroc-data"}, docs{"plumeroc-docs"};
     std::unique_ptr<rt::Runtime> runtime;
     rt::ContainerPtr panel;
 };
@@ -69,6 +68,8 @@ struct RunCase {
     int count;
 };
 
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.what; }
+
 class DebugRuns : public DebugTest, public ::testing::WithParamInterface<RunCase> {};
 
 TEST_P(DebugRuns, ShowTheRightLines) {
@@ -103,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"a plain line after a run starts the next run afresh",
                 {{true, "p1"}, {false, "a"}, {true, "q1"}, {true, "q2"}},
                 line(1, "p1") + line(2, "a") + line(3, "q2"),
-                3}));
+                3}),
+    NameByWhat());
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "runtime/Runtime.hpp"
 #include "shell/GameScene.hpp"
+#include "support/HeadlessRoot.hpp"
 
 namespace {
 
@@ -48,11 +49,7 @@ class Probe : public GameScene {
 class SceneControlTest : public ::testing::Test {
   protected:
     SceneControlTest() {
-        rt::RuntimeConfig cfg;
-        cfg.clock = rt::EventLoop::ClockKind::Virtual;
-        cfg.assetsDir = PLUMEROC_TEST_ASSETS;
-        cfg.recordingSound = true;
-        runtime = std::make_unique<rt::Runtime>(cfg);
+        runtime = std::make_unique<rt::Runtime>(testRuntimeConfig(data.path(), docs.path()));
         main = rt::make<rt::Container>();
         panel = rt::make<rt::Container>();
         runtime->stage()->addChild(main);
@@ -75,6 +72,7 @@ class SceneControlTest : public ::testing::Test {
     }
     void ticks(int n) { runtime->loop().advance(30.0 * n); }
 
+    TempDir data{"plumeroc-data"}, docs{"plumeroc-docs"};
     std::unique_ptr<rt::Runtime> runtime;
     rt::ContainerPtr main, panel;
     std::unique_ptr<GameSceneControl> control;

@@ -56,7 +56,7 @@ TEST(TwoRoots, TheSecondRootStartsAsTheFirstDidWithoutAnyReset) {
         // Leave behind what a run leaves: bursts alive, a scroller with skill timers pending.
         Plumeroc& root = game.root();
         for (int i = 0; i < 5; ++i)
-            Booms::creatBoom(root.m_world, nullptr, Booms::getFeature(), b2Vec2(5, 5));
+            Booms::creatBoom(root.m_world, nullptr, Booms::getFeature(), {.at = b2Vec2(5, 5)});
         auto ground = std::make_shared<Ground>(
             LevelGrid(30, std::vector<GridInfo>(16)), rt::make<rt::Container>(),
             rt::make<rt::Container>(), rt::make<rt::Container>(), rt::make<rt::Container>());

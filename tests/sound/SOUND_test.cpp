@@ -8,17 +8,15 @@
 #include <memory>
 
 #include "runtime/Runtime.hpp"
+#include "support/HeadlessRoot.hpp"
+#include "support/CaseName.hpp"
 
 namespace {
 
 class SoundTest : public ::testing::Test {
   protected:
     SoundTest() {
-        rt::RuntimeConfig cfg;
-        cfg.clock = rt::EventLoop::ClockKind::Virtual;
-        cfg.assetsDir = PLUMEROC_TEST_ASSETS;
-        cfg.recordingSound = true;
-        runtime = std::make_unique<rt::Runtime>(cfg);
+        runtime = std::make_unique<rt::Runtime>(testRuntimeConfig(data.path(), docs.path()));
         sound = std::make_unique<SOUND>();
     }
     ~SoundTest() override {
@@ -35,6 +33,7 @@ class SoundTest : public ::testing::Test {
         return names;
     }
 
+    TempDir data{"plumeroc-data"}, docs{"plumeroc-docs"};
     std::unique_ptr<rt::Runtime> runtime;
     std::unique_ptr<SOUND> sound;
 };
@@ -88,6 +87,8 @@ struct PauseCase {
     std::vector<std::string> playingAfter;  // playbacks running at the end, in start order
     std::string waiting;
 };
+
+void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.what; }
 
 class SoundPauseTable : public SoundTest, public ::testing::WithParamInterface<PauseCase> {};
 
@@ -157,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     s.StopMusic("BG_SOUND01");
                                 },
                                 {"GAME_Intro"},
-                                ""}));
+                                ""}),
+    NameByWhat());
 
 TEST_F(SoundTest, StopAllMusicRemovesPausedEntriesToo) {
     sound->PlayMusic("GAME_Intro");

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "app/HeadlessDriver.hpp"
 #include "shell/GameSceneControl.hpp"
 #include "shell/Plumeroc.hpp"
 #include "sound/SOUND.hpp"
@@ -27,14 +28,11 @@ TempDir::~TempDir() {
 
 rt::RuntimeConfig testRuntimeConfig(const std::filesystem::path& data,
                                    const std::filesystem::path& docs) {
-    rt::RuntimeConfig cfg;
-    cfg.clock = rt::EventLoop::ClockKind::Virtual;
-    cfg.assetsDir = PLUMEROC_TEST_ASSETS;
-    cfg.dataDir = data;
-    cfg.documentsDir = docs;
-    cfg.recordingSound = true;
-    cfg.recordUrls = true;
-    return cfg;
+    HeadlessOptions opt;
+    opt.assetsDir = PLUMEROC_TEST_ASSETS;
+    opt.dataDir = data;
+    opt.documentsDir = docs;
+    return headlessConfig(opt);
 }
 
 HeadlessRoot::HeadlessRoot(const HeadlessRootOptions& opt)

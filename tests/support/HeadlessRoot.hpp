@@ -18,17 +18,19 @@
 #include "app/GameHost.hpp"
 #include "app/HeadlessState.hpp"
 #include "runtime/Runtime.hpp"
+#include "shell/GameConstants.hpp"
 
 class Plumeroc;
 class GameSceneControl;
 class SOUND;
 
-// A fresh temporary folder, removed with everything in it on destruction.
-// The runtime every test runs on: virtual clock, the build's assets, recording sound, and the
-// given data and documents folders.
+// The runtime every test runs on: the headless driver's (virtual clock, recording sound,
+// offline, URLs recorded, the fixed seed) with the build's assets and the given data and
+// documents folders.
 rt::RuntimeConfig testRuntimeConfig(const std::filesystem::path& data,
                                     const std::filesystem::path& docs);
 
+// A fresh temporary folder, removed with everything in it on destruction.
 class TempDir {
   public:
     explicit TempDir(const std::string& tag = "plumeroc");
@@ -50,7 +52,7 @@ struct HeadlessRootOptions {
 
 class HeadlessRoot {
   public:
-    static constexpr double kTickMs = 30;
+    static constexpr double kTickMs = game::kTickMs;
 
     explicit HeadlessRoot(const HeadlessRootOptions& opt = {});
     ~HeadlessRoot();

@@ -96,6 +96,13 @@ TEST(VersionComparison, HowComponentsAreRead) {
     // The first component that differs decides, both ways.
     EXPECT_FALSE(VersionUpdate::isNewerVersion("1.2.0", "1.3.9"));
     EXPECT_TRUE(VersionUpdate::isNewerVersion("1.3.0", "1.2.9"));
+    // Long components are read without recursion: too big to be finite, so they read 0.
+    const std::string digits(200000, '9');
+    EXPECT_FALSE(VersionUpdate::isNewerVersion("1." + digits + ".0", "1.0.1"));
+    EXPECT_TRUE(VersionUpdate::isNewerVersion("2." + digits + ".0", "1.0.1"));
+    EXPECT_TRUE(VersionUpdate::isNewerVersion("1.0.x2", "1.0.1"));
+    EXPECT_TRUE(VersionUpdate::isNewerVersion("1.0.2e0", "1.0.1"));
+    EXPECT_FALSE(VersionUpdate::isNewerVersion("1.0.2e", "1.0.1"));
 }
 
 TEST_F(Checker, NoNewerVersionLeavesThePackageAddressAlone) {
@@ -127,6 +134,10 @@ TEST_F(Checker, DescriptorsThatOfferNothing) {
         {"cut short", "<update><apk version=\"9.9.9\"><url>https://127.0.0.1/x.apk</url>"},
         {"no apk", "<update><other version=\"9.9.9\"/></update>"},
         {"no version", "<update><apk><url>https://127.0.0.1/x.apk</url></apk></update>"},
+        // One component of 50,000 digits: far inside the size cap, read in constant stack.
+        {"huge component",
+         "<update><apk version=\"1." + std::string(50000, '7') +
+             "\"><url>https://127.0.0.1/x.apk</url></apk></update>"},
     };
     for (auto& c : cases) {
         seen.clear();
@@ -332,6 +343,34 @@ TEST_F(Checker, CancelDuringTheDownload) {
     for (int i = 0; i < 50; ++i) runtime().loop().advance(30);
     EXPECT_EQ(types(), std::vector<std::string>{"versionCanceled"});
     EXPECT_FALSE(std::filesystem::exists(packagePath()));
+    // Nor the part that had arrived.
+    EXPECT_TRUE(std::filesystem::is_empty(packagePath().parent_path()));
+}
+
+// The package goes to a temporary file beside its place as it arrives, never held whole; its
+// name is taken only once it is complete.
+TEST_F(Checker, ThePackageIsWrittenAsItArrives) {
+    const std::string bytes = package(400 * 1024);
+    https.file("/p.apk", bytes, {{"chunk", 16 * 1024}, {"delay_ms", 3}});
+    auto v = compared(https.url("/p.apk"));
+    std::vector<std::pair<double, uintmax_t>> onDisk;  // loaded, bytes in the temporary file
+    bool placedEarly = false;
+    onEvent = [&](E& e) {
+        if (e.type() != E::StreamUrl_Progress) return;
+        placedEarly = placedEarly || std::filesystem::exists(packagePath());
+        uintmax_t size = 0;
+        for (auto& f : std::filesystem::directory_iterator(packagePath().parent_path()))
+            if (f.path().filename().string().rfind("TidewellMobile.apk.tmp-", 0) == 0)
+                size = f.file_size();
+        onDisk.emplace_back(e.bytesLoaded, size);
+    };
+    v->loadApk();
+    settle();
+    EXPECT_EQ(outcomes(), std::vector<std::string>{"urlStreamForReady"});
+    ASSERT_GE(onDisk.size(), 3u);
+    for (auto& [loaded, size] : onDisk) EXPECT_EQ(double(size), loaded);
+    EXPECT_FALSE(placedEarly);
+    EXPECT_EQ(readFile(packagePath()), bytes);
 }
 
 TEST_F(Checker, CancelWithNothingRunningStillReports) {

@@ -74,7 +74,8 @@ public:
     // Bursts made elsewhere (an earlier run): n feathers straight into the world.
     void addBursts(int n) {
         for (int i = 0; i < n; ++i)
-            Booms::creatBoom(game.root().m_world, booms, Booms::getFeature(), b2Vec2(5, 5), 0, 0, 0);
+            Booms::creatBoom(game.root().m_world, booms, Booms::getFeature(),
+                             {.at = b2Vec2(5, 5), .lowerAngle = 0, .upperAngle = 0, .force = 0});
     }
     bool hasTile(int c, int r) const {
         for (auto& t : ground->roads())

@@ -1,7 +1,10 @@
 // The world scroller: streaming, the win, the contact rules, sweeps, grass and the end states.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "art/BitmapSquare.hpp"
 #include "art/UI_map.hpp"
@@ -211,6 +214,27 @@ TEST(Ground, TuftsGrowOnlyWhereTheCellAboveIsEmptyAndNotInRowZero) {
         EXPECT_GE(tuft->Face(), 0);
         EXPECT_LT(tuft->Face(), 4);
     }
+}
+
+// Everything random in a run (where tufts grow and how they look, how feathers fly and drift)
+// comes from the runtime's one seeded source: two runs on the same seed place the same tufts and
+// throw the same feathers the same way.
+TEST(Ground, TuftsAndBurstsRepeatOnTheSameSeed) {
+    auto run = [] {
+        WorldFixture w{corridor(80)};
+        w.start();
+        std::vector<std::array<double, 3>> seen;
+        for (int k = 0; k < 60; ++k) w.tick(false);  // falls onto the floor and sheds feathers
+        for (auto& tuft : w.ground->grassArray())
+            seen.push_back({tuft->x(), tuft->y(), double(tuft->Face())});
+        for (auto& b : w.booms->children()) seen.push_back({b->x(), b->y(), b->rotation()});
+        EXPECT_EQ(w.game.runtime().seed(), rt::RuntimeConfig::kFixedSeed);
+        return std::pair{seen, w.liveBursts()};
+    };
+    auto [first, bursts] = run();
+    ASSERT_GT(bursts, 0);
+    ASSERT_GT(first.size(), size_t(bursts));
+    EXPECT_EQ(run().first, first);
 }
 
 TEST(Ground, AGrassTuftBendsWhileTouchedAndStraightensOnceFree) {

@@ -6,24 +6,55 @@
 #include <set>
 #include <tuple>
 
+#include "bird/FlightModes.hpp"
+#include "shell/GameConstants.hpp"
+
 namespace levelgen {
 namespace {
 
-// Flight modes with their attributes in tenths of a pixel, the scroll step in pixels, the hit
-// radius in pixels and the duration in ticks (30 ms each: 10 s crash, 5 s hide).
+// The game's flight modes with their attributes in tenths of a pixel, the scroll step in pixels,
+// the hit radius in pixels and the duration in whole ticks (the tick on which the skill's timer
+// falls due still flies in the skill's mode).
 struct Mode {
     int fly, flyMax, fall, fallMax, step, radius, ticks;
 };
+
+constexpr int tenths(double v) { return int(v * 10 + (v < 0 ? -0.5 : 0.5)); }
+constexpr bool wholeTenths(double v) {
+    double d = v * 10 - tenths(v);
+    return d < 1e-9 && d > -1e-9;
+}
+
+constexpr Mode fromGame(const flight::FlightMode& m) {
+    return {tenths(m.fly),
+            tenths(m.flyMax),
+            tenths(m.fall),
+            tenths(m.fallMax),
+            m.step,
+            int(flight::kHitRadius[m.heroState]),
+            (m.durationMs + game::kTickMs - 1) / game::kTickMs};
+}
+
+// Indexed by the game's mode (0 normal flight, 1 crash: boxes break, 2 hide: boxes are passed).
 constexpr Mode MODES[3] = {
-    {6, 60, 4, 40, 3, 10, 0},    // normal flight
-    {8, 80, 5, 50, 4, 20, 334},  // crash: boxes break (333 ticks after the pickup's)
-    {6, 70, 4, 40, 5, 10, 167},  // hide: boxes are passed (166 after)
+    fromGame(flight::kFlightModes[flight::kNormal]),
+    fromGame(flight::kFlightModes[flight::kCrash]),
+    fromGame(flight::kFlightModes[flight::kHide]),
 };
-constexpr int SWEEP_TICKS = 66;  // 2 s; boxes streamed meanwhile are never built
-constexpr int BIRD_X = 150;      // the bird's stage x during a run
-constexpr int CELL = 20;
-constexpr int STREAM_AHEAD = 24;
-constexpr int Y_MAX = 3200;
+static_assert([] {
+    for (const flight::FlightMode& m : flight::kFlightModes)
+        if (!wholeTenths(m.fly) || !wholeTenths(m.flyMax) || !wholeTenths(m.fall) ||
+            !wholeTenths(m.fallMax))
+            return false;
+    return true;
+}(), "the exact search counts heights in tenths of a pixel");
+
+// Boxes streamed while the sweep lasts are never built: the sweep covers its whole ticks.
+constexpr int SWEEP_TICKS = flight::kSweepMs / game::kTickMs;
+constexpr int BIRD_X = int(game::kHeroX);  // the bird's stage x during a run
+constexpr int CELL = game::kGridRadious;
+constexpr int STREAM_AHEAD = game::kGridWidth;
+constexpr int Y_MAX = 10 * rt::kStageHeight;
 
 struct Key {
     int cameraX = 0;

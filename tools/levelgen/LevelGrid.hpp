@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "shell/GameConstants.hpp"
+
 namespace levelgen {
 
 constexpr int W = 460;
-constexpr int H = 16;
+constexpr int H = game::kGridHeight;
 
 enum Kind : int { EMPTY = -1, GROUND = 0, BOX = 1, PICKUP = 2 };
 
