@@ -113,6 +113,12 @@ try {
   }
   const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
+  // Tabs the game opens are recorded, not opened.
+  await page.evaluateOnNewDocument(() => {
+    window.__opened = [];
+    window.open = (...a) => { window.__opened.push(a); return null; };
+  });
+
   // 1. The page and its first frame.
   const started = Date.now();
   await page.goto(origin + "/", { waitUntil: "load" });
@@ -138,6 +144,35 @@ try {
   await page.evaluate(() => window.dispatchEvent(new Event("focus")));
   const [back] = await waitState((s) => s.sound.music.some((m) => m.name === "GAME_Intro" && !m.paused), 3000, "the focus return");
   check("a lost focus stops the title music and its return restarts it", lost && back);
+
+  // Downloads go through the browser's fetch.
+  const fetchOutcome = async (url, https) => {
+    await page.evaluate((u, h) => window.Module.ccall("plumeroc_fetch", null, ["string", "number"], [u, h]), url, https);
+    for (let i = 0; i < 300; i++) {
+      const r = await page.evaluate(() => window.Module.UTF8ToString(window.Module._plumeroc_fetch_result()));
+      if (r) return r;
+      await sleep(10);
+    }
+    return "nothing";
+  };
+  const size = readFileSync(join(site, "index.html")).length;
+  let got = await fetchOutcome(origin + "/index.html", 0);
+  check("a download through fetch delivers the whole body", got === `complete ${size}`, got);
+  got = await fetchOutcome(origin + "/no-such-file", 0);
+  check("a missing file is an I/O error", /^io HTTP 404/.test(got), got);
+  got = await fetchOutcome(origin + "/index.html", 1);
+  check("an address that must be https and is not is refused", /^security /.test(got), got);
+
+  // The other games screen: a tile opens its link in a new tab that cannot reach the game.
+  await clickControl("others_btn", "the other games control");
+  await waitState((s) => s.scene === 7, 5000, "the other games screen");
+  await clickControl("iconArray[0]", "the first link tile");
+  await sleep(300);
+  const opened = await page.evaluate(() => window.__opened);
+  check("a link tile opens a new tab with noopener", opened.length === 1 && opened[0][1] === "_blank" &&
+        /noopener/.test(opened[0][2]) && /^https?:/.test(opened[0][0]), JSON.stringify(opened));
+  await clickControl("back_btn", "the back control");
+  await waitState((s) => s.scene === 1, 5000, "the title again");
 
   // 3. Play, then level 1.
   await clickControl("play_btn", "the play control");

@@ -9,21 +9,23 @@
 
 #include "app/GameHost.hpp"
 #include "app/HeadlessState.hpp"
+#include "runtime/Runtime.hpp"
 #include "runtime/web/WebApp.hpp"
 #include "save/ComInfo.hpp"
 #include "shell/Plumeroc.hpp"
 
 namespace {
-std::unique_ptr<GameHost> game;
-std::unique_ptr<HeadlessState> state;
+std::unique_ptr<GameHost> g_game;
+std::unique_ptr<HeadlessState> g_state;
 std::string answer;
+std::string fetched;
 }  // namespace
 
 extern "C" {
 
 // The driver's state JSON ("" before the game has started or after it has ended).
 EMSCRIPTEN_KEEPALIVE const char* plumeroc_state() {
-    answer = game && state ? state->build().dump() : std::string();
+    answer = g_game && g_state ? g_state->build().dump() : std::string();
     return answer.c_str();
 }
 
@@ -35,6 +37,22 @@ EMSCRIPTEN_KEEPALIVE const char* plumeroc_saved() {
     answer = j.dump();
     return answer.c_str();
 }
+
+// A download through the runtime's client, for the page's test: its outcome, once known, is
+// what plumeroc_fetch_result answers ("" while it runs): "complete N" (N bytes), "io MESSAGE"
+// or "security MESSAGE".
+EMSCRIPTEN_KEEPALIVE void plumeroc_fetch(const char* url, int requireHttps) {
+    static std::shared_ptr<rt::Download> running;
+    fetched.clear();
+    rt::DownloadCallbacks cb;
+    cb.onComplete = [](const std::vector<uint8_t>& body) { fetched = "complete " + std::to_string(body.size()); };
+    cb.onIoError = [](const std::string& m) { fetched = "io " + m; };
+    cb.onSecurityError = [](const std::string& m) { fetched = "security " + m; };
+    rt::DownloadOptions opt;
+    opt.requireHttps = requireHttps != 0;
+    running = rt::Runtime::get().http().loadText(url, std::move(cb), opt);
+}
+EMSCRIPTEN_KEEPALIVE const char* plumeroc_fetch_result() { return fetched.c_str(); }
 
 // {"meanMs","worstMs","frames","elapsedMs"} since the last reset; reset: start counting afresh.
 EMSCRIPTEN_KEEPALIVE const char* plumeroc_frame_cost(int reset) {
@@ -56,12 +74,12 @@ int main() {
     rt::web::runPage(
         cfg, rt::web::PageOptions{},
         [] {
-            game = std::make_unique<GameHost>();
-            state = std::make_unique<HeadlessState>();
+            g_game = std::make_unique<GameHost>();
+            g_state = std::make_unique<HeadlessState>();
         },
         [] {
-            state.reset();
-            game.reset();
+            g_state.reset();
+            g_game.reset();
         });
     return 0;
 }
