@@ -23,9 +23,9 @@ if [ ! -f build/CMakeCache.txt ]; then
 fi
 cmake --build build --target assets -j "$jobs"
 
-if [ ! -f "$dir/CMakeCache.txt" ]; then
-  emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLUMEROC_TESTS=OFF \
-    -DPLUMEROC_BENCH=OFF -DPLUMEROC_WEB_PREFIX="$prefix" -DPLUMEROC_WEB_ASSETS="$root/build/assets"
-fi
+# Configured every time: the prefix moves when deps.sh changes.
+emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLUMEROC_TESTS=OFF \
+  -DPLUMEROC_BENCH=OFF -DPLUMEROC_WEB_PREFIX="$prefix" -DPLUMEROC_WEB_ASSETS="$root/build/assets" \
+  >/dev/null
 cmake --build "$dir" -j "$jobs"
 echo "$root/$dir/site"

@@ -56,7 +56,8 @@ const browser = await puppeteer.launch({
   userDataDir: join(work, "profile"),  // kept across the reload: the page's IndexedDB lives here
   args: ["--headless=new", "--no-sandbox", "--enable-unsafe-swiftshader", "--use-gl=angle",
          "--use-angle=swiftshader", "--ignore-gpu-blocklist", "--window-size=960,640",
-         "--no-first-run", "--no-default-browser-check"],
+         "--no-first-run", "--no-default-browser-check",
+         "--autoplay-policy=document-user-activation-required"],  // as a browser a player opens
   defaultViewport: { width: 960, height: 640 },
 });
 
@@ -138,6 +139,10 @@ try {
   await sleep(500);
   await page.screenshot({ path: join(out, "title.png") });
 
+  const audio = () => page.evaluate(() => (window.Module.SDL2 && window.Module.SDL2.audioContext
+                                              ? window.Module.SDL2.audioContext.state : "none"));
+  const silent = await audio();
+
   // Focus: a lost focus silences the title's music; its return starts it again.
   await page.evaluate(() => window.dispatchEvent(new Event("blur")));
   const [lost] = await waitState((s) => s.sound.music.every((m) => m.paused) || !s.sound.music.length, 3000, "the focus loss");
@@ -166,6 +171,10 @@ try {
   // The other games screen: a tile opens its link in a new tab that cannot reach the game.
   await clickControl("others_btn", "the other games control");
   await waitState((s) => s.scene === 7, 5000, "the other games screen");
+  await sleep(200);
+  const sounding = await audio();
+  check("sound waits for the first gesture", silent === "suspended" && sounding === "running",
+        `${silent} before, ${sounding} after the first click`);
   await clickControl("iconArray[0]", "the first link tile");
   await sleep(300);
   const opened = await page.evaluate(() => window.__opened);
@@ -225,6 +234,13 @@ try {
   const again = await saved();
   check("a reload finds the saved progress", kept && again && JSON.stringify(kept) === JSON.stringify(again),
         JSON.stringify(again));
+
+  // Back on the title leaves the game: the page says so.
+  await waitState((s) => s.scene === 1, 30000, "the title after the reload");
+  await page.keyboard.press("Escape");
+  await sleep(300);
+  const ended = await page.$eval("#message", (m) => (m.hidden ? "" : m.textContent));
+  check("Escape on the title ends the game and the page says so", /has ended/.test(ended), ended);
 
 } catch (e) {
   check("the walk through the game", false, e.message);

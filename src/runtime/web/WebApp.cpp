@@ -17,6 +17,25 @@ namespace rt::web {
 
 namespace {
 
+// Sound starts at the player's first gesture, in every browser alike (some would let the page
+// start it at once): the audio context is held until the first click, touch or key.
+// clang-format off
+EM_JS(void, js_watchGestures, (void), {
+    var kinds = ["pointerdown", "mousedown", "touchstart", "keydown"];
+    var first = function() {
+        Module.plumerocGestured = true;
+        kinds.forEach(function(k) { removeEventListener(k, first, true); });
+        var ctx = Module.SDL2 && Module.SDL2.audioContext;
+        if (ctx && ctx.state !== "running") ctx.resume();
+    };
+    kinds.forEach(function(k) { addEventListener(k, first, true); });
+});
+EM_JS(void, js_holdSound, (void), {
+    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && !Module.plumerocGestured) ctx.suspend();
+});
+// clang-format on
+
 // Everything the page keeps between frames; it lives until the game exits.
 struct Page {
     RuntimeConfig cfg;
@@ -73,6 +92,7 @@ bool start(Page& p) {
         p.cfg.clock = EventLoop::ClockKind::Real;
         p.runtime = std::make_unique<Runtime>(p.cfg);
         p.input = std::make_unique<sdl::SdlInput>(*p.runtime->stage());
+        js_holdSound();  // the sound backend has opened the audio context by now
         if (p.build) p.build();
         return true;
     } catch (const std::exception& ex) {
@@ -180,6 +200,7 @@ void runPage(RuntimeConfig cfg, const PageOptions& opt, std::function<void()> bu
     }
     p.gpu = std::make_unique<sdl::GpuRenderer>(p.renderer);
     fitCanvas(p);
+    js_watchGestures();
     mountStorage(p.cfg.dataDir.string());
     // The window's own focus only (not captured from its elements, such as the canvas).
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
