@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "BenchRuntime.hpp"
 #include "app/GameHost.hpp"
-#include "app/HeadlessDriver.hpp"
 #include "runtime/Renderer.hpp"
 #include "runtime/Runtime.hpp"
 
@@ -18,11 +18,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     auto dir = std::filesystem::temp_directory_path() / "plumeroc-bench-startup";
     for (auto _ : state) {
         std::filesystem::remove_all(dir);
-        HeadlessOptions opt;
-        opt.assetsDir = PLUMEROC_BENCH_ASSETS;
-        opt.dataDir = dir / "data";
-        opt.documentsDir = dir / "docs";
-        const rt::RuntimeConfig cfg = headlessConfig(opt);
+        const rt::RuntimeConfig cfg = benchRuntimeConfig(dir);
         // Each round starts as a fresh process would: the last round's root ended what it made.
         auto runtime = std::make_unique<rt::Runtime>(cfg);
         auto host = std::make_unique<GameHost>();

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "BenchRuntime.hpp"
 #include "app/GameHost.hpp"
-#include "app/HeadlessDriver.hpp"
 #include "bird/Booms.hpp"
 #include "runtime/Runtime.hpp"
 #include "shell/Plumeroc.hpp"
@@ -20,32 +20,10 @@
 
 namespace {
 
-// The game on the headless backends: virtual time, recording sound, a scratch data folder.
-struct Game {
-    Game() {
-        dir = std::filesystem::temp_directory_path() / "plumeroc-bench";
-        std::filesystem::create_directories(dir);
-        HeadlessOptions opt;
-        opt.assetsDir = PLUMEROC_BENCH_ASSETS;
-        opt.dataDir = dir / "data";
-        opt.documentsDir = dir / "docs";
-        const rt::RuntimeConfig cfg = headlessConfig(opt);
-        runtime = std::make_unique<rt::Runtime>(cfg);
-        host = std::make_unique<GameHost>();
-    }
-    ~Game() {
-        host.reset();
-        runtime.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    std::filesystem::path dir;
-    std::unique_ptr<rt::Runtime> runtime;
-    std::unique_ptr<GameHost> host;
-};
+using Game = BenchGame;
 
 Game& game() {
-    static Game g;
+    static Game g("plumeroc-bench");
     return g;
 }
 

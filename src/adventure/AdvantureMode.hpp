@@ -1,8 +1,12 @@
 #pragma once
-// Scene 5: the adventure menu.
+// Scene 5: the adventure menu. Its three mode controls all open the same adventure run; it
+// changes no music.
 
-#include "shell/GameScene.hpp"
+#include "adventure/ModeMenu.hpp"
 
-class AdvantureMode : public GameScene {
-    // The base scene behaviour for now.
+class AdvantureMode : public ModeMenu {
+  public:
+    AdvantureMode();
+    void onStart() override;
+    void onEnd() override;
 };

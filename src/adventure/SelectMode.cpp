@@ -1,9 +1,15 @@
 #include "adventure/SelectMode.hpp"
 
-#include "shell/Plumeroc.hpp"
-#include "sound/SOUND.hpp"
+SelectMode::SelectMode()
+    : ModeMenu({
+          {"back_btn", &UI_map::btnsIconMap, 0, 0, 270, 1},
+          {"levelMode_btn", &UI_map::selectBtnsMap, 0, 160, 125, 3},
+          {"adventure_btn", &UI_map::selectBtnsMap, 1, 160, 200, 5},
+      }) {}
 
 void SelectMode::onStart() {
     startTitleMusic();
-    GameScene::onStart();
+    buildMenu();
 }
+
+void SelectMode::onEnd() { tearDownMenu(); }

@@ -1,6 +1,8 @@
 #include "app/HeadlessState.hpp"
 
+#include "app/AdventureState.hpp"
 #include "app/MenuState.hpp"
+#include "app/RunState.hpp"
 
 #include <map>
 
@@ -33,9 +35,12 @@ void registerStateProviders() {
     if (done) return;
     done = true;
     // Each part is one addProvider(key, function) line here, its function in its own file.
+    HeadlessState::addProvider("save", RunState::savePart);
+    HeadlessState::addProvider("run", RunState::runPart);
     HeadlessState::addProvider("update", updateState);
     MenuState::registerProviders();
     HeadlessState::addProvider("shop", shopState);
+    RunState::forScene(6, AdventureState::runPart);
 }
 
 nlohmann::json entries(const std::vector<std::shared_ptr<SOUND_ID>>& list) {

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "adventure/ModeMenu.hpp"
 #include "app/HeadlessState.hpp"
 #include "art/ScrollIndex.hpp"
 #include "bird/Hero.hpp"
@@ -67,6 +68,17 @@ nlohmann::json otherGamesPart() {
     return {{"tiles", tiles}};
 }
 
+// The mode select (2) and the adventure menu (5): their controls in order, with the frame each
+// shows (1 normal, 2 highlighted).
+template <int N>
+nlohmann::json modeMenuPart() {
+    auto* s = current<ModeMenu>(N);
+    if (!s) return nullptr;
+    auto controls = nlohmann::json::array();
+    for (auto& b : s->controls()) controls.push_back({{"name", b->name()}, {"frame", b->currentFrame()}});
+    return {{"controls", controls}};
+}
+
 nlohmann::json menuState() {
     auto* control = GameSceneControl::_root;
     if (!control) return nullptr;
@@ -85,7 +97,9 @@ void MenuState::addPart(int scene, Part part) { parts()[scene] = std::move(part)
 void MenuState::registerProviders() {
     addPart(0, introPart);
     addPart(1, titlePart);
+    addPart(2, modeMenuPart<2>);
     addPart(3, levelSelectPart);
+    addPart(5, modeMenuPart<5>);
     addPart(7, otherGamesPart);
     HeadlessState::addProvider("menu", menuState);
     HeadlessState::addProvider("opened", openedState);

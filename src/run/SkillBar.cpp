@@ -6,6 +6,7 @@
 
 #include "art/UI_map.hpp"
 #include "bird/SkillBox.hpp"
+#include "runtime/Runtime.hpp"
 #include "save/ComInfo.hpp"
 #include "shell/Plumeroc.hpp"
 #include "shop/PurchaseShop.hpp"
@@ -109,7 +110,14 @@ void SkillBar::tap(rt::Event& e) {
     SkillBarItemPtr item = *it;
     if (item->Count() <= 0) {
         if (isParent) isParent->pauseGame();
-        if (auto* s = shop()) s->InitOut();
+        // The shop opens once this input has been delivered: the press and click that come with
+        // the same finger (or mouse button) would otherwise land on the shop's Cancel, which
+        // lies over item 0, and close it at once.
+        openShop_.cancel();
+        if (rt::Runtime::exists())
+            openShop_ = rt::Runtime::get().loop().callLater(0, [] {
+                if (auto* s = shop()) s->InitOut();
+            });
         return;
     }
     item->setCount(item->Count() - 1);
@@ -136,6 +144,7 @@ void SkillBar::onRemoved() {
 }
 
 void SkillBar::stopListening() {
+    openShop_.cancel();
     touch_.remove();
     click_.remove();
     removed_.remove();

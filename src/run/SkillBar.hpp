@@ -13,6 +13,7 @@
 #include "art/BitmapSquare.hpp"
 #include "art/ScoreLabel.hpp"
 #include "runtime/DisplayObject.hpp"
+#include "runtime/EventLoop.hpp"
 
 // What the bar needs of the run that owns it.
 struct SkillBarOwner {
@@ -80,6 +81,7 @@ class SkillBar : public rt::Container {
     // The item the latest touch began on, until the click that follows it.
     const rt::EventDispatcher* touched_ = nullptr;
     rt::Connection touch_, click_, removed_, shopClosed_;
+    rt::DelayedCall openShop_;
 };
 
 using SkillBarPtr = std::shared_ptr<SkillBar>;

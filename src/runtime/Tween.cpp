@@ -178,8 +178,17 @@ void Tween::killTweensOf(const void* target) {
 }
 
 void Tween::pauseTweensOf(const void* target) {
+    const EventLoop* loop = reg().loop;
     for (auto& s : reg().active)
-        if (s->target == target) s->paused = true;
+        if (s->target == target && !s->paused) {
+            // The time run since the last pulse counts: resuming restarts the clock from then,
+            // so without it every pause would lengthen the tween by up to one frame.
+            if (loop && s->timed && !s->finished) {
+                s->elapsedMs += std::max(0.0, loop->now() - s->lastMs);
+                s->lastMs = loop->now();
+            }
+            s->paused = true;
+        }
 }
 
 void Tween::resumeTweensOf(const void* target) {
@@ -199,6 +208,8 @@ int Tween::countOf(const void* target) {
         if (s->target == target) ++n;
     return n;
 }
+
+int Tween::count() { return int(reg().active.size()); }
 
 void Tween::killAll() {
     // Taken out first: releasing a callback may destroy objects that kill their own tweens.

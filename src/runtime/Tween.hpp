@@ -94,6 +94,8 @@ public:
     static void pauseTweensOf(const void* target);
     static void resumeTweensOf(const void* target);
     static int countOf(const void* target);
+    // Every running or paused tween, of any target.
+    static int count();
     // Removes every tween (no completions). The runtime does it when it goes, so no tween of a
     // finished game, nor the callbacks it holds, runs on the next runtime's clock.
     static void killAll();

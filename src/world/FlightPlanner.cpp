@@ -384,6 +384,26 @@ FlightPlanner::State FlightPlanner::fromReal(const Ground& g, const Hero& h, con
 }
 
 FlightPlanner::Report FlightPlanner::fly(Ground& g, Hero& h, GroundOwner& o, rt::EventLoop& loop) const {
+    struct Own : Ticker {
+        Ground& g;
+        Hero& h;
+        GroundOwner& o;
+        rt::EventLoop& loop;
+        Own(Ground& g, Hero& h, GroundOwner& o, rt::EventLoop& loop) : g(g), h(h), o(o), loop(loop) {}
+        void before(bool held) override {
+            h.heroFall = !held;
+            loop.advance(kTickMs);
+        }
+        void tick() override {
+            g.updateEffect();
+            g.moveCamera(o.step, 0);
+            h.update();
+        }
+    } own(g, h, o, loop);
+    return fly(g, h, o, own);
+}
+
+FlightPlanner::Report FlightPlanner::fly(Ground& g, Hero& h, GroundOwner& o, Ticker& ticker) const {
     Report rep;
     bool won = false, lost = false;
     rt::Connection onWin = g.on(Ground::WIN_GAME, [&](rt::Event&) { won = true; });
@@ -409,8 +429,7 @@ FlightPlanner::Report FlightPlanner::fly(Ground& g, Hero& h, GroundOwner& o, rt:
     const int limit = 4 * columns() * kGrid;  // far more ticks than any flight needs
     for (int k = 1; k <= limit && !won && !lost; ++k) {
         const bool held = size_t(k) < p.held.size() && p.held[size_t(k)] != 0;
-        h.heroFall = !held;
-        loop.advance(kTickMs);
+        ticker.before(held);
 
         picks.clear();
         for (const auto& t : g.roads())
@@ -419,11 +438,9 @@ FlightPlanner::Report FlightPlanner::fly(Ground& g, Hero& h, GroundOwner& o, rt:
                                  t->FeatureID().y});
         const int before = Booms::liveCount();
         const int scoreBefore = o.LevelScore();
-        g.updateEffect();
-        g.moveCamera(o.step, 0);
+        ticker.tick();
         const int made = Booms::liveCount() - before;
         rep.maxLive = std::max(rep.maxLive, Booms::liveCount());
-        h.update();
         rep.ticks = k;
 
         const int smashed = (o.LevelScore() - scoreBefore) / 10;

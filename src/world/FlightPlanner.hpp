@@ -96,10 +96,22 @@ public:
     // The model's state right after initHero.
     State initial() const;
 
+    // How the flight's ticks run: by the flight itself (the default), or by a scene on its own
+    // clock, fed the input the way a player gives it.
+    struct Ticker {
+        virtual ~Ticker() = default;
+        // Gives the input and brings the clock up to the moment of the next tick.
+        virtual void before(bool held) = 0;
+        // The tick: updateEffect, moveCamera(step, 0), the bird's update.
+        virtual void tick() = 0;
+    };
+
     // Flies the level on the real objects: `ground` has just been through initHero with `hero`;
     // `owner` is its isParent. Each tick sets the input, advances the loop 30 ms, then runs
     // updateEffect, moveCamera(step, 0) and the bird's update, like the level run.
     Report fly(Ground& ground, Hero& hero, GroundOwner& owner, rt::EventLoop& loop) const;
+    // The same with the ticks run by `ticker`.
+    Report fly(Ground& ground, Hero& hero, GroundOwner& owner, Ticker& ticker) const;
 
     int columns() const { return int(grid_.size()); }
 

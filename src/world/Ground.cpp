@@ -93,13 +93,7 @@ void Ground::setAdd_X(int c) {
             if (cell.ID == 0) {
                 roadLayer_->addChild(tile);
                 const GridInfo& above = column[size_t(r > 0 ? r - 1 : 0)];
-                if (rt::Runtime::get().random() > 0.5 && above.ID == -1) {
-                    auto tuft = std::make_shared<BitmapSquare>(UI_map::grassMap, GridRadious * c,
-                                                               GridRadious * r - 30);
-                    tuft->setFace(int(4 * rt::Runtime::get().random()));
-                    roadLayer_->addChild(tuft);
-                    grassArray_.push_back(tuft);
-                }
+                if (rt::Runtime::get().random() > 0.5 && above.ID == -1) addGrass(c, r);
             } else {
                 roadLayer_->addChildAt(tile, std::max(0, roadLayer_->numChildren() - 1));
             }
@@ -107,6 +101,13 @@ void Ground::setAdd_X(int c) {
         }
     }
     addX_ = c;
+}
+
+void Ground::addGrass(int c, int r) {
+    auto tuft = std::make_shared<BitmapSquare>(UI_map::grassMap, GridRadious * c, GridRadious * r - 30);
+    tuft->setFace(int(4 * rt::Runtime::get().random()));
+    roadLayer_->addChild(tuft);
+    grassArray_.push_back(tuft);
 }
 
 b2Vec2 Ground::heroAt(double ahead) const {

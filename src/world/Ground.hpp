@@ -66,6 +66,9 @@ protected:
     virtual void setAdd_X(int c);
     // The win test: the newest streamed column is the level's last one.
     virtual bool atEnd() const { return addX_ >= int(grid_.size()) - 1; }
+    // A grass tuft with a random row standing on the ground tile of column c, row r, on top of
+    // the road layer.
+    void addGrass(int c, int r);
     // Sheds a feather, or bursts the bird when twenty or more bursts are alive. true: run lost.
     bool damage();
     void smash(const GameMapBasePtr& tile);

@@ -115,6 +115,7 @@ TEST_F(SkillBarTest, AnEmptyItemPausesTheRunAndOpensTheShop) {
     build({1, 0, 3});
     touch(1);
     EXPECT_EQ(run.pauses, 1);
+    w.game.advance(0);  // the shop opens once the touch has been delivered
     EXPECT_STREQ(shop->stateName(), "shopping");
     EXPECT_EQ(item(1).Count(), 0);
     // Bought two of item 2 in the shop: closing it shows them before the run goes on.

@@ -130,6 +130,27 @@ TEST_F(TweenTest, PauseFreezesElapsedTimeAndResumeContinues) {
     EXPECT_EQ(done, 1);
 }
 
+// A pause counts the time run since the last frame pulse: however many pauses fall between
+// pulses, the tween ends its duration plus the time paused, within one frame.
+TEST_F(TweenTest, ManyPausesBetweenPulsesCostNoRunningTime) {
+    double endedAt = -1;
+    const double start = loop.now();
+    Tween::to(thing.get(), 10.0).onComplete([&] { endedAt = loop.now(); });
+    double paused = 0;
+    for (int i = 0; i < 60 && endedAt < 0; ++i) {
+        loop.advance(90);  // three 30-ms ticks of play, pausing off the 60-Hz pulse
+        Tween::pauseTweensOf(thing.get());
+        loop.advance(50);
+        paused += 50;
+        Tween::resumeTweensOf(thing.get());
+    }
+    while (endedAt < 0 && loop.now() - start < 30000) loop.advance(30);
+    ASSERT_GE(endedAt, 0);
+    const double ran = endedAt - start - paused;
+    EXPECT_GE(ran, 10000 - 1e-6);
+    EXPECT_LE(ran, 10000 + loop.framePeriod() + 1e-6);
+}
+
 TEST_F(TweenTest, CompletionMayStartAndKillTweens) {
     std::vector<int> log;
     Tween::to(thing, 0.1).onComplete([&] {

@@ -1,0 +1,318 @@
+#include "adventure/AdvantureGame.hpp"
+
+#include <string>
+
+#include "art/ScoreLabel.hpp"
+#include "menus/MenuParts.hpp"
+#include "run/BoardParts.hpp"
+#include "runtime/Runtime.hpp"
+#include "runtime/Stage.hpp"
+#include "runtime/Tween.hpp"
+#include "save/ComInfo.hpp"
+#include "shell/Plumeroc.hpp"
+#include "sound/SOUND.hpp"
+#include "world/Levels.hpp"
+#include "world/MapMathEvents.hpp"
+#include "world/Map_Math.hpp"
+
+namespace {
+
+SOUND* sounder() { return SOUND::_root; }
+
+void removeFrom(const rt::ContainerPtr& parent, const rt::DisplayObjectPtr& child) {
+    if (parent && child) parent->removeChild(*child);
+}
+
+// The level's own background: "IMA_LevelBg_01" for level 0, and so on.
+std::string levelBackground(int level) { return "IMA_LevelBg_0" + std::to_string(level + 1); }
+
+}  // namespace
+
+AdvantureGame::AdvantureGame() = default;
+
+AdvantureGame::~AdvantureGame() { stopListening(); }
+
+void AdvantureGame::stopListening() {
+    down_.remove();
+    up_.remove();
+    gameOver_.remove();
+    parsed_.remove();
+}
+
+void AdvantureGame::setLevelScore(int v) {
+    LevelScore_ = v;
+    FourDigits::show(scoreArray, v);
+}
+
+void AdvantureGame::onStart() {
+    stopTitleMusic();
+    if (isParent) isParent->worldPause = false;
+    sprite = rt::make<rt::Container>();
+    sprite->setName("sprite");
+    addChild(sprite);
+    bgLayer = rt::make<rt::Container>();
+    bgLayer->setName("bgLayer");
+    roadLayer = rt::make<rt::Container>();
+    roadLayer->setName("roadLayer");
+    heroLayer = rt::make<rt::Container>();
+    heroLayer->setName("heroLayer");
+    for (auto& l : {bgLayer, roadLayer, heroLayer}) sprite->addChild(l);
+    hero = rt::make<Hero>();
+    hero->setName("hero");
+    boomsLayer = rt::make<rt::Container>();
+    boomsLayer->setName("boomsLayer");
+    sprite->addChild(boomsLayer);
+    stageShadow = board_parts::picture("IMA_SHADOW", "stageShadow");
+    sprite->addChild(stageShadow);
+    gameLevel = isParent ? isParent->gameLevel : 0;
+
+    // The run parses its level as the level run does, though Ground2 keeps the grid without
+    // reading it: the floor is the same everywhere. A level number with no string (set through
+    // the driver) gives an empty grid.
+    if (const std::string* text = Levels::forLevel(gameLevel)) {
+        parsed_ = on<MapMathEvents>(MapMathEvents::INFO_ARRAY_COMPLETE, [this](MapMathEvents& e) {
+            levelReady(std::move(e.mapInfoArray));
+        });
+        Map_Math::StringToMap(*text, *this);
+    } else {
+        levelReady({});
+    }
+
+    pause_btn = board_parts::button(UI_map::btnsIconMap, 1, {0, 1}, "pause_btn", 430, 0);
+    sprite->addChild(pause_btn);
+    RadioBoxOptions pauseClick;
+    pauseClick.btnF = [this] { pauseGame(); };
+    pauseGroup_.emplace(std::vector<RadioBox::Arg>{pause_btn, pauseClick});
+
+    circleLayer = rt::make<rt::Shape>();
+    circleLayer->setName("circleLayer");
+    sprite->addChild(circleLayer);
+
+    pauseShadow = rt::make<rt::Bitmap>(rt::Picture::create(480, 320, true, 0x44000000));
+    pauseShadow->setName("pauseShadow");
+    pauseShadow->setVisible(false);
+    sprite->addChild(pauseShadow);
+
+    pauseBoard = rt::make<PauseBoard>();
+    pauseBoard->setName("pauseBoard");
+    pauseBoard->setX(480);
+    pauseBoard->setY(25);
+    pauseBoard->FunContinue = [this] { continueGame(); };
+    pauseBoard->FunMenu = [this] {
+        if (isParent) isParent->worldPause = false;
+        menus::openScene(1);
+    };
+    pauseBoard->FunAgain = [] { menus::openScene(3); };
+    pauseBoard->FunSound = [] {
+        if (auto* s = sounder()) s->pauseAllSound(!s->pauseSound);
+    };
+    pauseBoard->FunMusic = [] {
+        if (auto* s = sounder()) s->pauseAllMusic(!s->pauseMusic);
+    };
+    sprite->addChild(pauseBoard);
+
+    scoreTitle = board_parts::picture("IMA_Score", "scoreTitle", 15, 15);
+    sprite->addChild(scoreTitle);
+    scoreArray.clear();
+    for (int i = 0; i < 4; ++i) {
+        auto digit = rt::make<BitmapSquare>(UI_map::LevelNumbersMap, 100 + 25 * i, 10);
+        digit->setFace(1);
+        digit->setName("scoreArray[" + std::to_string(i) + "]");
+        sprite->addChild(digit);
+        scoreArray.push_back(std::move(digit));
+    }
+
+    setLevelScore(0);
+    gameInited = false;
+    fingerDown = false;
+    fingerR = 0;
+
+    finger = rt::make<BitmapSquare>(UI_map::HelpFingerMap, 230, 150);
+    finger->setName("finger");
+    sprite->addChild(finger);
+
+    // On the stage, so that a press anywhere counts: on the pause button and on the boards too.
+    auto& stage = *rt::Runtime::get().stage();
+    down_ =
+        stage.on<rt::PointerEvent>(rt::events::MOUSE_DOWN, [this](rt::PointerEvent&) { press(); });
+    up_ =
+        stage.on<rt::PointerEvent>(rt::events::MOUSE_UP, [this](rt::PointerEvent&) { release(); });
+}
+
+void AdvantureGame::levelReady(LevelGrid grid) {
+    parsed_.remove();
+    menus::setBackground(levelBackground(gameLevel));
+    LevelMap = std::move(grid);
+    ground = std::make_shared<Ground2>(LevelMap, bgLayer, roadLayer, heroLayer, boomsLayer);
+    ground->isParent = this;
+    ground->initHero(hero);
+    gameOver_ = ground->on(Ground::GAME_OVER, [this](rt::Event&) { lost(); });
+    if (auto* s = sounder()) {
+        s->stopAllMusic();
+        s->PlayMusic("BG_SOUND0" + std::to_string(gameLevel + 1));
+    }
+    gameState = RUNNING;
+    GameScene::onStart();
+}
+
+void AdvantureGame::press() {
+    if (!gameInited) {
+        if (finger) {
+            removeFrom(sprite, finger);
+            finger.reset();
+        }
+        gameInited = true;
+    }
+    if (hero) hero->heroFall = false;
+    fingerDown = true;
+}
+
+void AdvantureGame::release() {
+    if (hero) hero->heroFall = true;
+    fingerDown = false;
+}
+
+void AdvantureGame::drawCircle() {
+    auto& g = circleLayer->graphics();
+    g.clear();
+    if (!fingerDown) {
+        fingerR = 0;
+        return;
+    }
+    g.lineStyle(1, 0xFFFFFF, 0.5);
+    g.drawCircle(mouseX(), mouseY(), fingerR);
+    fingerR = fingerR > 20 ? 0 : fingerR + 2;
+}
+
+void AdvantureGame::onUpdate() {
+    if (!gameInited) return;
+    drawCircle();
+    switch (gameState) {
+        case RUNNING:
+            ground->moveCamera(step, 0);
+            ++_distanceScore;
+            if (_distanceScore % 10 == 9) setLevelScore(LevelScore_ + 1);
+            hero->update();
+            break;
+        case LOST:
+            lossEnd();
+            break;
+        default:
+            break;
+    }
+}
+
+void AdvantureGame::lost() {
+    pause_btn->setVisible(false);
+    gameState = LOST;
+}
+
+void AdvantureGame::lossEnd() {
+    if (auto* s = sounder()) {
+        s->stopAllMusic();
+        s->PlaySound("GAME_HitToDie");
+    }
+    pause_btn->setVisible(false);
+    // Only the best score: the adventure clears no level, opens none and earns no stars or coins.
+    // A level number without a record (set from outside) has nothing to keep the score in.
+    auto& levels = ComInfo::LevelState;
+    if (gameLevel >= 0 && size_t(gameLevel) < levels.size()) {
+        auto& record = levels[size_t(gameLevel)];
+        if (LevelScore_ > record[ComInfo::SCORE]) record[ComInfo::SCORE] = LevelScore_;
+    }
+    ComInfo::updateCookie();
+
+    endBoard = rt::make<EndBoard>(EndBoardLayout::adventure());
+    endBoard->setName("endBoard");
+    endBoard->bTitle->setFace(0);
+    sprite->addChild(endBoard);
+    std::weak_ptr<EndBoard> board = endBoard;
+    rt::Tween::to(endBoard, 2,
+                  {rt::intProp(endBoard, &EndBoard::Score, &EndBoard::setScore, LevelScore_)})
+        .delay(2)
+        .onComplete([board] {
+            if (auto b = board.lock()) b->calculateEnd();
+        });
+    gameState = HALTED;
+}
+
+void AdvantureGame::pauseGame() {
+    // A continue's fades may still be running: their completion would resume the run (or let
+    // the next press start it) behind the open board.
+    rt::Tween::killTweensOf(pauseShadow.get());
+    rt::Tween::killTweensOf(pause_btn.get());
+    pauseShadow->setAlpha(0);
+    pauseShadow->setVisible(true);
+    rt::Tween::to(
+        pauseShadow, 1,
+        {rt::prop(pauseShadow, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 1)});
+    pause_btn->setVisible(false);
+    pauseBoard->showOut();
+    if (isParent) isParent->worldPause = true;
+    gameState = HALTED;
+}
+
+void AdvantureGame::continueGame() {
+    pause_btn->setAlpha(0);
+    pause_btn->setVisible(true);
+    rt::Tween::to(
+        pause_btn, 1,
+        {rt::prop(pause_btn, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 1)});
+    rt::Tween::to(
+        pauseShadow, 0.5,
+        {rt::prop(pauseShadow, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 0)})
+        .onComplete([this] {
+            pauseShadow->setVisible(false);
+            // The waiting phase draws nothing: a circle of a finger held now would stay frozen.
+            circleLayer->graphics().clear();
+            gameInited = false;
+            if (isParent) isParent->worldPause = false;
+            gameState = RUNNING;
+        });
+}
+
+void AdvantureGame::onEnd() {
+    stopListening();
+    // Pending fades and the count-up belong to this run.
+    for (const void* t :
+         {static_cast<const void*>(pauseShadow.get()), static_cast<const void*>(pause_btn.get()),
+          static_cast<const void*>(endBoard.get())})
+        if (t) rt::Tween::killTweensOf(t);
+    menus::releaseBackground();
+    if (auto* s = sounder()) {
+        s->stopAllMusic();
+        s->stopAllSound();
+    }
+    if (ground) ground->Remove();
+    removeFrom(sprite, scoreTitle);
+    scoreTitle.reset();
+    // The finger's picture is a cell of the shared frame table: it stays intact.
+    removeFrom(sprite, finger);
+    finger.reset();
+    removeFrom(sprite, endBoard);
+    endBoard.reset();
+    for (auto& l : {bgLayer, roadLayer, heroLayer}) {
+        l->removeChildren();
+        sprite->removeChild(*l);
+    }
+    removeFrom(sprite, pauseBoard);
+    pauseBoard.reset();
+    removeFrom(sprite, pause_btn);
+    pauseGroup_.reset();
+    pause_btn.reset();
+    board_parts::release(pauseShadow);
+    removeFrom(sprite, boomsLayer);
+    board_parts::release(stageShadow);
+    removeChild(*sprite);
+    // The scroller goes with its run, so the skills no longer reach it.
+    ground.reset();
+    hero.reset();
+    circleLayer.reset();
+    scoreArray.clear();
+    bgLayer.reset();
+    roadLayer.reset();
+    heroLayer.reset();
+    boomsLayer.reset();
+    sprite.reset();
+    GameScene::onEnd();
+}

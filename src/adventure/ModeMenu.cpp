@@ -1,0 +1,45 @@
+#include "adventure/ModeMenu.hpp"
+
+#include "menus/MenuParts.hpp"
+#include "run/BoardParts.hpp"
+
+ModeMenu::ModeMenu(std::vector<Control> controls) : table_(std::move(controls)) {}
+
+BtnSpritePtr ModeMenu::control(const std::string& name) const {
+    for (auto& b : btns_)
+        if (b->name() == name) return b;
+    return nullptr;
+}
+
+void ModeMenu::buildMenu() {
+    menus::setBackground("SelectMode_Bg");
+    panel = rt::make<rt::Container>();
+    panel->setName("panel");
+    addChild(panel);
+    mask = board_parts::picture("SelectMode_Bg_Mask", "mask");
+    panel->addChild(mask);
+    std::vector<RadioBox::Arg> wiring;
+    for (const Control& c : table_) {
+        auto b = board_parts::button(*c.frames, c.row, {0, 1}, c.name, c.x, c.y);
+        panel->addChild(b);
+        btns_.push_back(b);
+        RadioBoxOptions opt;
+        const int scene = c.scene;
+        opt.btnF = [scene] { menus::openScene(scene); };
+        wiring.push_back(b);
+        wiring.push_back(opt);
+    }
+    group_.emplace(std::move(wiring));
+    GameScene::onStart();
+}
+
+void ModeMenu::tearDownMenu() {
+    for (auto& b : btns_) panel->removeChild(*b);
+    btns_.clear();
+    group_.reset();
+    board_parts::release(mask);
+    removeChild(*panel);
+    panel.reset();
+    menus::releaseBackground();
+    GameScene::onEnd();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Plays the level run (scene 4) the way a player does, through the stage's own input: a tap on
+// the skip button, then the flight planner's inputs as touches of the play area (touch point 0,
+// as the driver's touch-begin and touch-end give them), on the scene's own clock, until the
+// result board offers its controls. For tests and benchmarks on the headless runtime.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "world/FlightPlanner.hpp"
+
+class LevelGame;
+
+class ScenePilot {
+  public:
+    struct Result {
+        bool won = false, lost = false;
+        bool board = false;  // the result board shows its controls
+        int ticks = 0;       // ticks from the skip to the board
+        FlightPlanner::Report flight;
+        std::string failure;
+        // The input of every tick from the first running one on (1: held).
+        std::vector<uint8_t> inputs;
+    };
+
+    // From a run's start (the tutorial up) or a run already playing: wins the level.
+    static Result win(FlightPlanner::Options opt = {});
+    // From a run's start or a run already playing: lets the bird fall into the ground until it
+    // bursts.
+    static Result lose();
+    // From a run's start: skips and gives these inputs again, tick by tick, then waits for the
+    // board. On a clock in the same phase, a won flight's inputs win again.
+    static Result replay(const std::vector<uint8_t>& inputs);
+
+    // Skips the tutorial if it is up and waits for the first running tick (false: none came).
+    static bool startPlay();
+    // One tick of play with the finger held or lifted.
+    static void step(bool held);
+
+    // The level run, when it is the current scene.
+    static LevelGame* run();
+};

@@ -1,0 +1,541 @@
+#include "run/LevelGame.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <iostream>
+
+#include "art/ScoreLabel.hpp"
+#include "art/UI_map.hpp"
+#include "bird/SkillBox.hpp"
+#include "run/BoardParts.hpp"
+#include "runtime/Picture.hpp"
+#include "runtime/Runtime.hpp"
+#include "runtime/Tween.hpp"
+#include "save/ComInfo.hpp"
+#include "shell/GameSceneControl.hpp"
+#include "shell/Plumeroc.hpp"
+#include "sound/SOUND.hpp"
+#include "world/Levels.hpp"
+#include "world/MapMathEvents.hpp"
+#include "world/Map_Math.hpp"
+
+namespace {
+
+SOUND* sounder() { return Plumeroc::_root ? Plumeroc::_root->sounder.get() : nullptr; }
+
+void goToScene(int n) {
+    if (auto* control = GameSceneControl::_root) control->setGameScene(n);
+}
+
+void killTweens(const std::shared_ptr<rt::DisplayObject>& o) {
+    if (o) rt::Tween::killTweensOf(o.get());
+}
+
+// Removes an object from wherever it is and forgets it.
+template <class T>
+void drop(std::shared_ptr<T>& o) {
+    if (!o) return;
+    killTweens(o);
+    if (auto* p = o->parent()) p->removeChild(*o);
+    o.reset();
+}
+
+std::shared_ptr<BitmapSquare> frameSprite(const FrameTable& table, const char* name, double x,
+                                          double y, int step) {
+    auto s = std::make_shared<BitmapSquare>(table, x, y);
+    s->setName(name);
+    s->setStep(step);
+    return s;
+}
+
+}  // namespace
+
+LevelGame::LevelGame() = default;
+LevelGame::~LevelGame() {
+    parsed_.remove();
+    won_.remove();
+    lost_.remove();
+    for (auto& c : input_) c.remove();
+}
+
+int LevelGame::starsFor(int score) { return std::clamp(score / 400, 0, 3); }
+
+void LevelGame::setLevelScore(int v) {
+    LevelScore_ = std::max(v, 0);
+    FourDigits::show(scoreArray, LevelScore_);
+}
+
+std::string LevelGame::counterText() const {
+    std::string s;
+    for (auto& d : scoreArray) s += std::to_string(d->Step());
+    return s;
+}
+
+void LevelGame::onStart() {
+    Plumeroc* root = isParent;
+    // 1, 2.
+    stopTitleMusic();
+    if (root) root->worldPause = false;
+
+    // 3. The main layer, the scroller's layers, the bird, the stage overlay.
+    sprite = rt::make<rt::Container>();
+    sprite->setName("sprite");
+    addChild(sprite);
+    auto layer = [&](const char* name) {
+        auto l = rt::make<rt::Container>();
+        l->setName(name);
+        sprite->addChild(l);
+        return l;
+    };
+    bgLayer = layer("bgLayer");
+    roadLayer = layer("roadLayer");
+    heroLayer = layer("heroLayer");
+    hero = rt::make<Hero>();
+    hero->setName("hero");
+    boomsLayer = layer("boomsLayer");
+    stageShadow = board_parts::picture("IMA_SHADOW", "stageShadow");
+    sprite->addChild(stageShadow);
+
+    // 4. Only three levels exist; any other number plays the nearest one.
+    const int asked = root ? root->gameLevel : 0;
+    gameLevel = std::clamp(asked, 0, 2);
+    if (gameLevel != asked)
+        std::cerr << "LevelGame: there is no level " << asked << "; playing level " << gameLevel
+                  << "\n";
+
+    // 5. The parse delivers its grid before it returns; the run reports its start from there.
+    parsed_ = on(MapMathEvents::INFO_ARRAY_COMPLETE, [this, root](rt::Event& e) {
+        parsed_.remove();
+        auto* done = dynamic_cast<MapMathEvents*>(&e);
+        if (root && root->bgBitmap) {
+            static const char* backgrounds[] = {"IMA_LevelBg_01", "IMA_LevelBg_02",
+                                                "IMA_LevelBg_03"};
+            root->bgBitmap->setPicture(
+                rt::Runtime::get().resources().picture(backgrounds[gameLevel]));
+        }
+        LevelMap = done ? std::move(done->mapInfoArray) : LevelGrid{};
+        ground = std::make_shared<Ground>(LevelMap, bgLayer, roadLayer, heroLayer, boomsLayer);
+        ground->isParent = this;
+        ground->initHero(hero);
+        won_ = ground->on(Ground::WIN_GAME, [this](rt::Event&) { onWin(); });
+        lost_ = ground->on(Ground::GAME_OVER, [this](rt::Event&) { onLose(); });
+        if (SOUND* s = sounder()) {
+            s->stopAllMusic();
+            s->PlayMusic("BG_SOUND0" + std::to_string(gameLevel + 1));
+        }
+        gameState = RUNNING;
+        GameScene::onStart();
+    });
+    Map_Math::StringToMap(*Levels::forLevel(gameLevel), *this);
+
+    // 6. The pause button and shadow, the skill bar, the pause board, the score, the coins.
+    pause_btn = board_parts::button(UI_map::btnsIconMap, 1, {0, 1}, "pause_btn", 430, 0);
+    pause_btn->setVisible(false);
+    sprite->addChild(pause_btn);
+    RadioBoxOptions pause;
+    pause.btnF = [this] { pauseGame(); };
+    pauseGroup_.emplace(std::vector<RadioBox::Arg>{pause_btn, pause});
+
+    pauseShadow = rt::make<rt::Bitmap>(rt::Picture::create(480, 320, true, 0x44000000));
+    pauseShadow->setName("pauseShadow");
+    pauseShadow->setVisible(false);
+    sprite->addChild(pauseShadow);
+
+    skillBar_sprite = rt::make<rt::Container>();
+    skillBar_sprite->setName("skillBar_sprite");
+    addChild(skillBar_sprite);
+    skillBar = rt::make<SkillBar>(this);
+    skillBar_sprite->addChild(skillBar);
+    skillBar->init();
+
+    pauseBoard = rt::make<PauseBoard>();
+    pauseBoard->setX(480);
+    pauseBoard->setY(25);
+    pauseBoard->FunContinue = [this] { Continue(); };
+    pauseBoard->FunMenu = [this] { Menu(); };
+    pauseBoard->FunAgain = [this] { Again(); };
+    pauseBoard->FunSound = [this] { switchSound(); };
+    pauseBoard->FunMusic = [this] { switchMusic(); };
+    sprite->addChild(pauseBoard);
+
+    scoreTitle = board_parts::picture("IMA_Score", "scoreTitle", 15, 15);
+    sprite->addChild(scoreTitle);
+    scoreArray.clear();
+    for (int i = 0; i < 4; ++i) {
+        auto d = frameSprite(UI_map::LevelNumbersMap, "scoreArray", 100 + 25 * i, 10, 0);
+        d->setName("scoreArray" + std::to_string(i));
+        d->setFace(1);
+        sprite->addChild(d);
+        scoreArray.push_back(std::move(d));
+    }
+    totalCoin = rt::make<TotalCoin>(UI_map::LevelNumbersMap, -10.0);
+    totalCoin->setName("totalCoin");
+    totalCoin->setX(70);
+    totalCoin->setY(285);
+    totalCoin->setVisible(false);
+    sprite->addChild(totalCoin);
+
+    // 7.
+    setLevelScore(0);
+    LevelStar = 0;
+    gameInited = false;
+    fingerDown = false;
+    pausedState_.reset();
+
+    // 8, 9.
+    buildTutorial();
+    input_.push_back(sprite->on(rt::events::TOUCH_BEGIN, [this](rt::Event&) { touch(true); }));
+    input_.push_back(sprite->on(rt::events::TOUCH_END, [this](rt::Event&) { touch(false); }));
+    // The pointer steers only with Ctrl held: a plain press is the touch it comes with.
+    input_.push_back(
+        sprite->on<rt::PointerEvent>(rt::events::MOUSE_DOWN, [this](rt::PointerEvent& e) {
+            if (e.ctrlKey) touch(true);
+        }));
+    input_.push_back(
+        sprite->on<rt::PointerEvent>(rt::events::MOUSE_UP, [this](rt::PointerEvent& e) {
+            if (e.ctrlKey) touch(false);
+        }));
+}
+
+void LevelGame::buildTutorial() {
+    skip_btn = board_parts::button(UI_map::btnsIcon3Map, 0, {0, 1}, "skip_btn", 330, 120);
+    sprite->addChild(skip_btn);
+    RadioBoxOptions skip;
+    skip.btnF = [this] { Skip(); };
+    skipGroup_.emplace(std::vector<RadioBox::Arg>{skip_btn, skip});
+    fingerPush = frameSprite(UI_map::HelpFingerPushMap, "fingerPush", 390, 230, 0);
+    fingerPush->setAlpha(0);
+    sprite->addChild(fingerPush);
+    finger = frameSprite(UI_map::HelpFingerMap, "finger", 395, 235, 0);
+    sprite->addChild(finger);
+    fingerLabel = frameSprite(UI_map::HelpFingerLabelMap, "fingerLabel", 280, 200, 1);
+    sprite->addChild(fingerLabel);
+    fingerDirect =
+        frameSprite(UI_map::HelpFingerDirectMap, "fingerDirect", hero->x() - 50, hero->y() - 25, 1);
+    sprite->addChild(fingerDirect);
+}
+
+void LevelGame::removeTutorial() {
+    // The skip group stays until the run ends: its own click may be what removes the button.
+    drop(skip_btn);
+    drop(fingerPush);
+    drop(finger);
+    drop(fingerLabel);
+    drop(fingerDirect);
+}
+
+void LevelGame::touch(bool down) {
+    if (hero) hero->heroFall = !down;
+    fingerDown = down;
+}
+
+void LevelGame::onUpdate() {
+    if (ground) ground->updateEffect();
+    if (!gameInited) {
+        tutorialTick();
+        return;
+    }
+    switch (gameState) {
+        case RUNNING:
+            ground->moveCamera(step, 0);
+            ++_distanceScore;
+            if (_distanceScore % 10 == 9) setLevelScore(LevelScore_ + 1);
+            hero->update();
+            break;
+        case WON:
+            hero->update();
+            if (hero->x() < 530)
+                hero->setX(hero->x() + step);
+            else
+                winEnd();
+            break;
+        case LOST:
+            lossEnd();
+            break;
+        default:
+            break;
+    }
+}
+
+void LevelGame::tutorialTick() {
+    if (!hero) return;
+    // The autopilot turns at the edges of its band; a touch inside the band changes direction.
+    if (hero->y() > 220) {
+        fingerDown = true;
+        hero->heroFall = false;
+    } else if (hero->y() < 100) {
+        fingerDown = false;
+        hero->heroFall = true;
+    }
+    if (finger && fingerLabel && fingerDirect && fingerPush) {
+        const int look = fingerDown ? 1 : 0;
+        hero->heroFall = !fingerDown;
+        if (finger->Step() != look) {
+            finger->setStep(look);
+            fingerLabel->setStep(1 - look);
+            fingerDirect->setStep(1 - look);
+            rt::Tween::to(fingerPush, 1.0,
+                          {rt::prop(fingerPush, &rt::DisplayObject::alpha,
+                                    &rt::DisplayObject::setAlpha, double(look))});
+        }
+    }
+    hero->update();
+    if (fingerDirect) {
+        fingerDirect->setX(hero->x() - 50);
+        fingerDirect->setY(hero->y() - 25);
+    }
+    if (fingerPush && fingerPush->alpha() != 0) fingerPush->update();
+}
+
+void LevelGame::Skip() {
+    removeTutorial();
+    rt::Tween::to(hero, 1.0,
+                  {rt::prop(hero, &rt::DisplayObject::y, &rt::DisplayObject::setY, 150.0)});
+    gameInited = true;
+    if (skillBar) skillBar->setState(SkillBar::ACTIVE);
+    if (pause_btn) pause_btn->setVisible(true);
+}
+
+void LevelGame::onWin() {
+    gameState = WON;
+    SkillBox::Skill_Horizon();
+}
+
+void LevelGame::onLose() {
+    if (pause_btn) pause_btn->setVisible(false);
+    gameState = LOST;
+}
+
+void LevelGame::winEnd() {
+    skillBar->setState(SkillBar::FINISHED);
+    pause_btn->setVisible(false);
+    if (SOUND* s = sounder()) s->stopAllMusic();
+    recordWin();
+    showEndBoard(1);
+    addCoins(true);
+    gameState = HALTED;
+}
+
+void LevelGame::lossEnd() {
+    skillBar->setState(SkillBar::FINISHED);
+    if (SOUND* s = sounder()) {
+        s->stopAllMusic();
+        s->PlaySound("GAME_HitToDie");
+    }
+    pause_btn->setVisible(false);
+    recordLoss();
+    showEndBoard(0);
+    addCoins(true);
+    gameState = HALTED;
+}
+
+void LevelGame::recordWin() {
+    LevelStar = starsFor(LevelScore_);
+    auto& levels = ComInfo::LevelState;
+    if (size_t(gameLevel) < levels.size()) {
+        auto& rec = levels[size_t(gameLevel)];
+        rec[ComInfo::STATE] = 1;
+        rec[ComInfo::STARS] = std::max(rec[ComInfo::STARS], LevelStar);
+        rec[ComInfo::SCORE] = std::max(rec[ComInfo::SCORE], LevelScore_);
+    }
+    // The next level opens only if it is locked: its stars and best score survive a replay.
+    if (size_t(gameLevel) + 1 < levels.size() &&
+        levels[size_t(gameLevel) + 1][ComInfo::STATE] == -1)
+        levels[size_t(gameLevel) + 1] = {0, 0, 0};
+    saveLevels();
+}
+
+void LevelGame::recordLoss() {
+    LevelStar = starsFor(LevelScore_);
+    auto& levels = ComInfo::LevelState;
+    if (size_t(gameLevel) < levels.size()) {
+        auto& best = levels[size_t(gameLevel)][ComInfo::SCORE];
+        best = std::max(best, LevelScore_);
+    }
+    saveLevels();
+}
+
+void LevelGame::showEndBoard(int titleFace) {
+    endBoard = rt::make<EndBoard>();
+    endBoard->bTitle->setFace(titleFace);
+    sprite->addChild(endBoard);
+    std::weak_ptr<EndBoard> board = endBoard;
+    // The board kills its own tweens when it leaves, so the count-up never outlives it.
+    rt::Tween::to(
+        endBoard, 2.0,
+        {rt::intProp(endBoard, &EndBoard::Score, &EndBoard::setScore, double(LevelScore_)),
+         rt::intProp(endBoard, &EndBoard::Star, &EndBoard::setStar, double(LevelStar))})
+        .delay(2.0)
+        .onComplete([board] {
+            if (auto b = board.lock()) b->calculateEnd();
+        });
+}
+
+void LevelGame::addCoins(bool showCounter) {
+    int& coins = ComInfo::GoodsState.coins;
+    coins = std::max(coins, 0);
+    const int before = coins;
+    if (showCounter && totalCoin) {
+        totalCoin->setScore(before);
+        totalCoin->setVisible(true);
+    }
+    coins = before > INT_MAX - LevelStar ? INT_MAX : before + LevelStar;
+    saveGoods();
+    if (showCounter && totalCoin)
+        rt::Tween::to(
+            totalCoin, 2.0,
+            {rt::intProp(totalCoin, &ScoreLabel::Score, &ScoreLabel::setScore, double(coins))})
+            .delay(2.0);
+}
+
+void LevelGame::saveLevels() { reportSave(ComInfo::updateCookie()); }
+void LevelGame::saveGoods() { reportSave(ComInfo::updateGoodsCookie()); }
+
+void LevelGame::reportSave(bool saved) {
+    // A save that does not reach the disk (a store in memory only) must not stop the run; the
+    // player hears of it once.
+    if (saved || saveFailureTold_) return;
+    saveFailureTold_ = true;
+    std::cerr << "LevelGame: progress could not be saved; it lasts until the game closes\n";
+}
+
+void LevelGame::pauseGame() {
+    // An earlier continue's fades must not end this pause: the shadow's would resume the run
+    // behind the open board.
+    killTweens(pauseShadow);
+    killTweens(pause_btn);
+    SkillBox::PauseSkill(true);
+    if (skillBar) skillBar->setState(SkillBar::IDLE);
+    if (pauseShadow) {
+        pauseShadow->setAlpha(0);
+        pauseShadow->setVisible(true);
+        rt::Tween::to(
+            pauseShadow, 1.0,
+            {rt::prop(pauseShadow, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 1.0)});
+    }
+    if (pause_btn) pause_btn->setVisible(false);
+    if (pauseBoard) pauseBoard->showOut();
+    if (isParent) isParent->worldPause = true;
+    // A pause during the fade after a continue keeps what the first pause remembered.
+    if (gameState != HALTED) pausedState_ = gameState;
+    gameState = HALTED;
+}
+
+void LevelGame::Continue() {
+    SkillBox::PauseSkill(false);
+    if (skillBar) skillBar->setState(SkillBar::ACTIVE);
+    if (pause_btn) {
+        pause_btn->setAlpha(0);
+        pause_btn->setVisible(true);
+        rt::Tween::to(
+            pause_btn, 1.0,
+            {rt::prop(pause_btn, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 1.0)});
+    }
+    if (!pauseShadow) return;
+    rt::Tween::to(
+        pauseShadow, 0.5,
+        {rt::prop(pauseShadow, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 0.0)})
+        .onComplete([this] {
+            pauseShadow->setVisible(false);
+            if (isParent) isParent->worldPause = false;
+            if (pausedState_) gameState = *pausedState_;
+            pausedState_.reset();
+        });
+}
+
+void LevelGame::Again() { goToScene(3); }
+
+void LevelGame::Menu() {
+    if (isParent) isParent->worldPause = false;
+    goToScene(1);
+}
+
+void LevelGame::switchSound() {
+    if (SOUND* s = sounder()) s->pauseAllSound(!s->pauseSound);
+}
+
+void LevelGame::switchMusic() {
+    if (SOUND* s = sounder()) s->pauseAllMusic(!s->pauseMusic);
+}
+
+void LevelGame::Key_Back() {
+    if (pause_btn && pause_btn->visible())
+        pauseGame();
+    else if (pauseShadow && pauseShadow->visible())
+        goToScene(3);
+}
+
+void LevelGame::Key_Menu() {
+    if (pause_btn && pause_btn->visible()) pauseGame();
+}
+
+void LevelGame::onDeactive() {
+    GameScene::onDeactive();
+    if (pause_btn && pause_btn->visible()) pauseGame();
+}
+
+void LevelGame::onEnd() {
+    // A run left while paused keeps what it had earned: a won fly-off (or a loss awaiting its
+    // end) saves its records and coins as its end would have, without the board.
+    if (gameState == HALTED && pausedState_ == WON) {
+        recordWin();
+        addCoins(false);
+    } else if (gameState == HALTED && pausedState_ == LOST) {
+        recordLoss();
+        addCoins(false);
+    }
+    pausedState_.reset();
+    gameState = HALTED;
+
+    // 1.
+    for (auto& c : input_) c.remove();
+    input_.clear();
+    parsed_.remove();
+    // 2.
+    if (isParent && isParent->bgBitmap && isParent->bgBitmap->picture())
+        isParent->bgBitmap->picture()->dispose();
+    // 3.
+    if (SOUND* s = sounder()) {
+        s->stopAllMusic();
+        s->stopAllSound();
+    }
+    // 4. The skills end with their scroller: no countdown of this run ends a skill of the next.
+    if (ground) {
+        if (SkillBox::ground == ground.get()) SkillBox::Skill_Default();
+        SkillBox::timerRemoveBox.cancel();
+        won_.remove();
+        lost_.remove();
+        ground->Remove();
+        if (SkillBox::ground == ground.get()) SkillBox::ground = nullptr;
+        ground.reset();
+    }
+    // 5.
+    drop(scoreTitle);
+    drop(skillBar);
+    // 6, 7.
+    removeTutorial();
+    skipGroup_.reset();
+    drop(endBoard);
+    // 8.
+    for (auto* l : {&bgLayer, &roadLayer, &heroLayer}) {
+        if (*l) (*l)->removeChildren();
+        drop(*l);
+    }
+    drop(totalCoin);
+    drop(pauseBoard);
+    pauseGroup_.reset();
+    drop(pause_btn);
+    if (pauseShadow && pauseShadow->picture()) pauseShadow->picture()->dispose();
+    drop(pauseShadow);
+    drop(boomsLayer);
+    board_parts::release(stageShadow);
+    drop(skillBar_sprite);
+    for (auto& d : scoreArray) killTweens(d);
+    scoreArray.clear();
+    drop(sprite);
+    killTweens(hero);
+    hero.reset();
+    LevelMap.clear();
+    // 9.
+    GameScene::onEnd();
+}
