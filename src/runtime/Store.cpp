@@ -85,13 +85,7 @@ class SqliteStore : public KeyValueStore {
     // damaged() saying whether the file itself is at fault) if it cannot be used.
     bool prepare() {
         const char* setup =
-#ifdef __EMSCRIPTEN__
-            // The page saves the folder to IndexedDB as one snapshot between two writes: one
-            // file, with no log beside it that a snapshot could pair with the wrong database.
-            "PRAGMA journal_mode=DELETE;"
-#else
             "PRAGMA journal_mode=WAL;"
-#endif
             "PRAGMA synchronous=FULL;"
             "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL);";
         if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK)

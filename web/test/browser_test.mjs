@@ -106,7 +106,10 @@ try {
     return [r.x + (x * r.w) / 480, r.y + (y * r.h) / 320];
   }
   async function clickControl(name, what) {
-    const [s] = await waitState((s) => control(s, name), 15000, what);
+    const [s] = await waitState((s) => control(s, name), 15000, what).catch(async (e) => {
+      const now = await state();
+      throw new Error(`${e.message} (scene ${now && now.scene}; controls: ${now && now.controls.map((c) => c.name).join(", ")})`);
+    });
     const c = control(s, name);
     const [px, py] = await toPage(c.x + c.w / 2, c.y + c.h / 2);
     await page.mouse.click(px, py);
@@ -196,31 +199,56 @@ try {
   await clickControl("skip_btn", "the skip control");
   [s] = await waitState((s) => !control(s, "skip_btn"), 5000, "the tutorial to go");
   check("skip ends the tutorial", !control(s, "skip_btn"));
-  const score = (s) => (s.run ? s.run.LevelScore ?? s.run.score : undefined);
-  const before = score(s);
-  const [cx, cy] = await toPage(240, 200);
+  const run = (s) => s.run || {};
+  // A skill item spent from the bar: progress that must outlive the page.
+  s = await state();
+  const counts = run(s).skillBar.counts.slice();
+  await clickControl("skillItem0", "the first skill item");
+  [s] = await waitState((s) => run(s).skillBar.counts[0] === counts[0] - 1, 3000, "the item spent");
+  check("a skill item is spent from the bar", run(s).skillBar.counts[0] === counts[0] - 1,
+        JSON.stringify(run(s).skillBar.counts));
+
+  const before = run(s).LevelScore;
+  const [cx, cy] = await toPage(240, 160);
   await page.mouse.move(cx, cy);
+  let [s0] = await waitState(() => true, 1000, "the state");
   await page.mouse.down();
-  await sleep(700);
+  await sleep(600);
+  const [s1] = await waitState(() => true, 1000, "the state");
   await page.mouse.up();
+  await sleep(500);
+  const [s2] = await waitState(() => true, 1000, "the state");
+  check("holding climbs and letting go falls", run(s1).hero.y < run(s0).hero.y && run(s2).hero.y > run(s1).hero.y,
+        `y ${run(s0).hero.y.toFixed(1)} -> ${run(s1).hero.y.toFixed(1)} held -> ${run(s2).hero.y.toFixed(1)} let go`);
+
+  // Fly on for a while as a player would, holding below the middle and letting go above it.
+  await page.mouse.move(cx, cy);
   await page.evaluate(() => window.Module.UTF8ToString(window.Module._plumeroc_frame_cost(1)));
-  await sleep(2500);
+  let down = false;
+  for (const until = Date.now() + 2000; Date.now() < until;) {
+    s = await state();
+    const y = run(s).hero.y;
+    if (process.env.DEBUG) console.log("y", y.toFixed(1), run(s).gameState, run(s).liveBursts, s.t.toFixed(0));
+    if (!down && y > 160) { await page.mouse.down(); down = true; }
+    if (down && y < 150) { await page.mouse.up(); down = false; }
+    await sleep(5);
+  }
+  if (down) await page.mouse.up();
   figures.runFrame = JSON.parse(await page.evaluate(() => window.Module.UTF8ToString(window.Module._plumeroc_frame_cost(0))));
   s = await state();
-  check("the score counter rises while the bird flies", score(s) > (before ?? 0),
-        `${before} -> ${score(s)}`);
+  check("the score counter rises while the bird flies", run(s).gameState === 0 && run(s).LevelScore > (before ?? 0),
+        `${before} -> ${run(s).LevelScore} (counter ${run(s).counter}, state ${run(s).gameState})`);
   await page.screenshot({ path: join(out, "level.png") });
 
   // 5. Escape is Back: the run pauses behind the pause board, which slides in.
   await page.keyboard.press("Escape");
-  [s] = await waitState((s) => s.root.worldPause, 3000, "the pause");
-  const boardX = (s) => (control(s, /pauseBoard/) || {}).x;
-  const x0 = boardX(s);
-  await sleep(700);
+  [s] = await waitState((s) => s.root.worldPause && run(s).pauseBoard.boardOn, 3000, "the pause");
+  const x0 = run(s).pauseBoard.x;
+  await sleep(800);
   s = await state();
-  check("Escape pauses the run and the pause board slides in", s.root.worldPause &&
-        boardX(s) !== undefined && boardX(s) < 480 && (x0 === undefined || boardX(s) <= x0),
-        `board x ${x0} -> ${boardX(s)}`);
+  const x1 = run(s).pauseBoard.x;
+  check("Escape pauses the run and the pause board slides in", s.root.worldPause && x1 < x0 && x1 < 480,
+        `board x ${x0.toFixed(1)} -> ${x1.toFixed(1)}`);
   await page.screenshot({ path: join(out, "paused.png") });
 
   // 6. A reload keeps the progress: the store was written at the start and on the way.
@@ -232,8 +260,8 @@ try {
   await page.reload({ waitUntil: "load" });
   await waitState((s) => s.scene !== 9999, 30000, "the game after the reload");
   const again = await saved();
-  check("a reload finds the saved progress", kept && again && JSON.stringify(kept) === JSON.stringify(again),
-        JSON.stringify(again));
+  check("a reload finds the saved progress", kept && again && kept.GoodsState[1][0] === counts[0] - 1 &&
+        JSON.stringify(kept) === JSON.stringify(again), JSON.stringify(again));
 
   // Back on the title leaves the game: the page says so.
   await waitState((s) => s.scene === 1, 30000, "the title after the reload");

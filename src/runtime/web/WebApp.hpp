@@ -1,9 +1,8 @@
 #pragma once
 // The browser backend: the page's canvas with the GPU renderer (WebGL), SDL's input and audio
 // as emscripten provides them (sound held until the first gesture), the store's folder on
-// IndexedDB, and the loop run from the
-// browser's frame callback (requestAnimationFrame): each frame delivers the input, runs what
-// is due and draws; nothing ever blocks the page.
+// IndexedDB, and the loop run from the browser's frame callback (requestAnimationFrame): each
+// frame delivers the input, runs what is due and draws; nothing ever blocks the page.
 
 #include <functional>
 #include <string>
