@@ -8,7 +8,7 @@
 // --out keeps the screenshots and figures.json there (default: a temporary folder).
 
 import { createServer } from "node:http";
-import { mkdtempSync, readFileSync, statSync, writeFileSync, mkdirSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync, statSync, writeFileSync, mkdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { extname, join, normalize, resolve, sep } from "node:path";
 import puppeteer from "puppeteer-core";
@@ -20,6 +20,24 @@ const work = mkdtempSync(join(tmpdir(), "plumeroc-web-"));
 const out = outAt >= 0 ? resolve(args[outAt + 1]) : work;
 mkdirSync(out, { recursive: true });
 const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+
+// CPU time (clock ticks) of a process and all its descendants: the browser's whole work,
+// its GPU process (the software WebGL) included.
+function treeCpuTicks(rootPid) {
+  const procs = new Map();
+  for (const d of readdirSync("/proc")) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const f = readFileSync(`/proc/${d}/stat`, "utf8");
+      const rest = f.slice(f.lastIndexOf(")") + 2).split(" ");
+      procs.set(Number(d), { ppid: Number(rest[1]), ticks: Number(rest[11]) + Number(rest[12]) });
+    } catch {}
+  }
+  const inTree = (pid) => { for (let p = pid, n = 0; p > 1 && n < 64; p = procs.get(p)?.ppid ?? 0, n++) if (p === rootPid) return true; return false; };
+  let sum = 0;
+  for (const [pid, p] of procs) if (inTree(pid)) sum += p.ticks;
+  return sum;
+}
 
 let passed = 0, failed = 0;
 function check(name, ok, detail = "") {
@@ -212,18 +230,22 @@ try {
   const [cx, cy] = await toPage(240, 160);
   await page.mouse.move(cx, cy);
   let [s0] = await waitState(() => true, 1000, "the state");
+  // The frame figures come from this stretch of play, with no one polling the page meanwhile.
+  await page.evaluate(() => window.Module.UTF8ToString(window.Module._plumeroc_frame_cost(1)));
+  const cpu0 = treeCpuTicks(browser.process().pid);
   await page.mouse.down();
   await sleep(600);
   const [s1] = await waitState(() => true, 1000, "the state");
   await page.mouse.up();
   await sleep(500);
+  figures.runFrame = JSON.parse(await page.evaluate(() => window.Module.UTF8ToString(window.Module._plumeroc_frame_cost(0))));
+  figures.runFrame.browserCpuMsPerFrame = ((treeCpuTicks(browser.process().pid) - cpu0) * 10) / figures.runFrame.frames;
   const [s2] = await waitState(() => true, 1000, "the state");
   check("holding climbs and letting go falls", run(s1).hero.y < run(s0).hero.y && run(s2).hero.y > run(s1).hero.y,
         `y ${run(s0).hero.y.toFixed(1)} -> ${run(s1).hero.y.toFixed(1)} held -> ${run(s2).hero.y.toFixed(1)} let go`);
 
   // Fly on for a while as a player would, holding below the middle and letting go above it.
   await page.mouse.move(cx, cy);
-  await page.evaluate(() => window.Module.UTF8ToString(window.Module._plumeroc_frame_cost(1)));
   let down = false;
   for (const until = Date.now() + 2000; Date.now() < until;) {
     s = await state();
@@ -234,7 +256,6 @@ try {
     await sleep(5);
   }
   if (down) await page.mouse.up();
-  figures.runFrame = JSON.parse(await page.evaluate(() => window.Module.UTF8ToString(window.Module._plumeroc_frame_cost(0))));
   s = await state();
   check("the score counter rises while the bird flies", run(s).gameState === 0 && run(s).LevelScore > (before ?? 0),
         `${before} -> ${run(s).LevelScore} (counter ${run(s).counter}, state ${run(s).gameState})`);
