@@ -91,12 +91,16 @@ class FetchDownload : public Download, public std::enable_shared_from_this<Fetch
         d->finishLater([d, body = std::move(body)] {
             if (d->opt_.maxBytes > 0 && body.size() > d->opt_.maxBytes)
                 return d->fail(true, "too large: " + d->url_);
+            // The browser hands the bytes over at the end: a taker of pieces gets them as one.
+            bool taken = d->streamed_ && d->cb_.onData;
+            if (taken) d->cb_.onData(body.data(), body.size());
+            if (!d->running_) return;
             if (d->streamed_ && d->cb_.onProgress)
                 d->cb_.onProgress(double(body.size()), double(body.size()));
             if (!d->running_) return;
             auto done = d->cb_.onComplete;
             d->close();
-            if (done) done(body);
+            if (done) done(taken ? std::vector<uint8_t>() : body);
         });
     }
     static void onError(emscripten_fetch_t* f) {
@@ -165,6 +169,14 @@ class FetchDownload : public Download, public std::enable_shared_from_this<Fetch
 struct HttpClient::Impl {
     EventLoop& loop;
     std::vector<std::weak_ptr<FetchDownload>> downloads;
+
+    std::shared_ptr<Download> start(const std::string& url, DownloadCallbacks cb,
+                                    DownloadOptions opt, bool streamed) {
+        auto d = std::make_shared<FetchDownload>(loop, url, std::move(cb), std::move(opt), streamed);
+        downloads.push_back(d);
+        d->start();
+        return d;
+    }
 };
 
 HttpClient::HttpClient(EventLoop& loop) : impl_(std::make_unique<Impl>(Impl{loop, {}})) {}
@@ -176,18 +188,12 @@ HttpClient::~HttpClient() {
 
 std::shared_ptr<Download> HttpClient::loadText(const std::string& url, DownloadCallbacks cb,
                                                DownloadOptions opt) {
-    auto d = std::make_shared<FetchDownload>(impl_->loop, url, std::move(cb), std::move(opt), false);
-    impl_->downloads.push_back(d);
-    d->start();
-    return d;
+    return impl_->start(url, std::move(cb), std::move(opt), false);
 }
 
 std::shared_ptr<Download> HttpClient::stream(const std::string& url, DownloadCallbacks cb,
                                              DownloadOptions opt) {
-    auto d = std::make_shared<FetchDownload>(impl_->loop, url, std::move(cb), std::move(opt), true);
-    impl_->downloads.push_back(d);
-    d->start();
-    return d;
+    return impl_->start(url, std::move(cb), std::move(opt), true);
 }
 
 int HttpClient::active() const {
