@@ -119,7 +119,8 @@ class FetchDownload : public Download, public std::enable_shared_from_this<Fetch
             d->finishLater([d] { d->fail(true, "too large: " + d->url_); });
             return;
         }
-        if (d->streamed_ && d->cb_.onProgress)
+        // Progress counts bytes handed over; a taker of pieces has none until the end.
+        if (d->streamed_ && d->cb_.onProgress && !d->cb_.onData)
             d->loop_.callLater(0, [w = d->weak_from_this(), loaded, total] {
                 auto self = w.lock();
                 if (self && self->running_ && self->cb_.onProgress) self->cb_.onProgress(loaded, total);
