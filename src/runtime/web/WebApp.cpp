@@ -91,6 +91,7 @@ bool start(Page& p) {
     try {
         p.cfg.clock = EventLoop::ClockKind::Real;
         p.runtime = std::make_unique<Runtime>(p.cfg);
+        p.runtime->resources().setDecodeClipsAhead(false);  // a page has one thread
         p.input = std::make_unique<sdl::SdlInput>(*p.runtime->stage());
         js_holdSound();  // the sound backend has opened the audio context by now
         if (p.build) p.build();
