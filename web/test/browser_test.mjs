@@ -297,6 +297,30 @@ try {
 }
 check("nothing is loaded from another origin", foreign.length === 0, foreign.join(" "));
 
+// A high-density screen and a resized window: the canvas follows the game area, at the
+// screen's own pixel density.
+try {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 800, height: 500, deviceScaleFactor: 2 });
+  await page.goto(origin + "/", { waitUntil: "load" });
+  await waitStateOn(page, (s) => s.scene !== 9999, 30000, "the game on a dense screen");
+  const size = () => page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    return [c.clientWidth, c.clientHeight, c.width, c.height];
+  });
+  await new Promise((ok) => setTimeout(ok, 200));
+  const first = await size();
+  await page.setViewport({ width: 600, height: 420, deviceScaleFactor: 2 });
+  await new Promise((ok) => setTimeout(ok, 300));
+  const second = await size();
+  check("the canvas follows the game area at the screen's density",
+        String(first) === "800,500,1600,1000" && String(second) === "600,420,1200,840",
+        `${first} then ${second}`);
+  await page.close();
+} catch (e) {
+  check("the canvas follows the game area at the screen's density", false, e.message);
+}
+
 // A browser without WebGL: a clear message on the page, not a blank canvas.
 try {
   const page = await browser.newPage();
