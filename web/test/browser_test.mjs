@@ -301,7 +301,7 @@ check("nothing is loaded from another origin", foreign.length === 0, foreign.joi
 // screen's own pixel density.
 try {
   const page = await browser.newPage();
-  await page.setViewport({ width: 800, height: 500, deviceScaleFactor: 2 });
+  await page.setViewport({ width: 800, height: 500, deviceScaleFactor: 2, hasTouch: true });
   await page.goto(origin + "/", { waitUntil: "load" });
   await waitStateOn(page, (s) => s.scene !== 9999, 30000, "the game on a dense screen");
   const size = () => page.evaluate(() => {
@@ -310,12 +310,19 @@ try {
   });
   await new Promise((ok) => setTimeout(ok, 200));
   const first = await size();
-  await page.setViewport({ width: 600, height: 420, deviceScaleFactor: 2 });
+  await page.setViewport({ width: 600, height: 420, deviceScaleFactor: 2, hasTouch: true });
   await new Promise((ok) => setTimeout(ok, 300));
   const second = await size();
   check("the canvas follows the game area at the screen's density",
         String(first) === "800,500,1600,1000" && String(second) === "600,420,1200,840",
         `${first} then ${second}`);
+  // A finger works the controls as the pointer does on a phone.
+  const [t] = await waitStateOn(page, (s) => s.scene === 1 && s.controls.some((c) => c.name === "play_btn"),
+                                30000, "the title on a touch screen");
+  const b = t.controls.find((c) => c.name === "play_btn");
+  await page.touchscreen.tap(((b.x + b.w / 2) * 600) / 480, ((b.y + b.h / 2) * 420) / 320);
+  const [u] = await waitStateOn(page, (s) => s.scene === 3, 5000, "the level select by touch");
+  check("a tap of a finger works the controls", u.scene === 3);
   await page.close();
 } catch (e) {
   check("the canvas follows the game area at the screen's density", false, e.message);
