@@ -80,7 +80,7 @@ const browser = await puppeteer.launch({
 });
 
 // Waits until pred(state) holds, looking every few milliseconds; returns [state, page time ms].
-async function waitStateOn(page, pred, timeoutMs, what) {
+async function waitStateOn(page, pred, timeoutMs, what, everyMs = 10) {
   const until = Date.now() + timeoutMs;
   for (;;) {
     const got = await page.evaluate(() => {
@@ -90,7 +90,7 @@ async function waitStateOn(page, pred, timeoutMs, what) {
     });
     if (got[0] && pred(got[0])) return got;
     if (Date.now() > until) throw new Error("timed out waiting for " + what);
-    await new Promise((ok) => setTimeout(ok, 10));
+    await new Promise((ok) => setTimeout(ok, everyMs));
   }
 }
 
@@ -114,6 +114,8 @@ try {
     return s ? JSON.parse(s) : null;
   });
   const waitState = (pred, timeoutMs, what) => waitStateOn(page, pred, timeoutMs, what);
+  // The same, looking less often (while the frames are being measured).
+  const waitStateEvery = (ms, pred, timeoutMs) => waitStateOn(page, pred, timeoutMs, "the bird", ms);
   const control = (s, name) => s.controls.find((c) => (typeof name === "string" ? c.name === name : name.test(c.name)));
   // Stage coordinates to page coordinates through the canvas's exact-fit stretch.
   async function toPage(x, y) {
@@ -233,16 +235,21 @@ try {
   // The frame figures come from this stretch of play, with no one polling the page meanwhile.
   await page.evaluate(() => window.Module.UTF8ToString(window.Module._plumeroc_frame_cost(1)));
   const cpu0 = treeCpuTicks(browser.process().pid);
+  // Held until the bird is well up (at most 1.5 s), then let go until it is well down.
+  const y0 = run(s0).hero.y;
   await page.mouse.down();
-  await sleep(600);
-  const [s1] = await waitState(() => true, 1000, "the state");
+  const [s1] = await waitStateEvery(50, (s) => run(s).hero.y < y0 - 10, 1500).catch(() => state().then((s) => [s]));
   await page.mouse.up();
-  await sleep(500);
+  // It goes on up a little (its speed), then falls: lower than its highest point by 10.
+  let y1 = run(s1).hero.y;
+  const falls = (s) => { y1 = Math.min(y1, run(s).hero.y); return run(s).hero.y > y1 + 10; };
+  await waitStateEvery(50, falls, 2000).catch(() => null);
   figures.runFrame = JSON.parse(await page.evaluate(() => window.Module.UTF8ToString(window.Module._plumeroc_frame_cost(0))));
   figures.runFrame.browserCpuMsPerFrame = ((treeCpuTicks(browser.process().pid) - cpu0) * 10) / figures.runFrame.frames;
   const [s2] = await waitState(() => true, 1000, "the state");
-  check("holding climbs and letting go falls", run(s1).hero.y < run(s0).hero.y && run(s2).hero.y > run(s1).hero.y,
-        `y ${run(s0).hero.y.toFixed(1)} -> ${run(s1).hero.y.toFixed(1)} held -> ${run(s2).hero.y.toFixed(1)} let go`);
+  check("holding climbs and letting go falls", run(s1).hero.y < y0 - 10 && run(s2).hero.y > y1 + 10,
+        `y ${y0.toFixed(1)} -> ${run(s1).hero.y.toFixed(1)} held, highest ${y1.toFixed(1)} -> ` +
+        `${run(s2).hero.y.toFixed(1)} let go`);
 
   // Fly on for a while as a player would, holding below the middle and letting go above it.
   await page.mouse.move(cx, cy);
