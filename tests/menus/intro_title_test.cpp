@@ -162,10 +162,9 @@ TEST_F(MenuTest, TheTitleMusicPlaysOnAcrossMenusAndStartsAfreshAfterARun) {
     ASSERT_TRUE(game.tapControl("back_btn"));
     EXPECT_EQ(game.sceneNumber(), 1);
     EXPECT_EQ(introPlays(), 1);
-    // What a run does to the music.
+    // A run stops the title music; the menu after it starts it again from its beginning.
     game.scene(4);
-    game.sound().stopAllMusic();
-    game.root().IntroMusic = false;
+    game.ticks(10);
     game.scene(3);
     EXPECT_EQ(introPlays(), 2);
     EXPECT_EQ(game.runtime().sound().log()->back().startMs, 0);
