@@ -263,8 +263,10 @@ void AdvantureGame::continueGame() {
         {rt::prop(pauseShadow, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 0)})
         .onComplete([this] {
             pauseShadow->setVisible(false);
-            // The waiting phase draws nothing: a circle of a finger held now would stay frozen.
+            // The waiting phase draws nothing: a circle of a finger held now would stay frozen,
+            // and the next press would take up its cycle where this one left it.
             circleLayer->graphics().clear();
+            fingerR = 0;
             gameInited = false;
             if (isParent) isParent->worldPause = false;
             gameState = RUNNING;

@@ -112,6 +112,8 @@ TEST(AdventureRun, ContinueReturnsToWaitingWithoutTheFinger) {
     game.press(240, 160);
     game.ticks(1);
     EXPECT_EQ(run.ground->cameraX, camera + 3);
+    // The circle of the new press starts its cycle afresh: drawn at 0, now 2.
+    EXPECT_EQ(run.fingerR, 2);
 }
 
 // A pause during a continue's fade: the old fade must not resume the run behind the board.
