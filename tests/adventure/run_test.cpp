@@ -144,6 +144,21 @@ TEST(AdventureRun, APauseDuringTheContinueFadeStaysPaused) {
     EXPECT_FALSE(game.root().worldPause);
 }
 
+// A run left while a continue's fades are pending: they belong to the old run and must not
+// reach the next one (its shadow, its waiting phase).
+TEST(AdventureRun, ANewRunIsNotReachedByTheOldRunsFades) {
+    AdventureGame game;
+    game.startRun();
+    flyPauseAndContinue(game, 5);
+    game.advance(600);  // slid back; the shadow's fade and the button's fade-in are running
+    auto& run = game.startRun();
+    game.press(240, 160);
+    game.ticks(40);
+    EXPECT_TRUE(run.gameInited);
+    EXPECT_EQ(run.ground->cameraX, 3 * 40);
+    EXPECT_NEAR(run.pause_btn->alpha(), 1, 1e-9);
+}
+
 TEST(AdventureRun, ADoubleTapOnContinueContinuesOnce) {
     AdventureGame game;
     auto& run = game.startRun();
