@@ -23,6 +23,13 @@ void removeFrom(const rt::ContainerPtr& parent, const rt::DisplayObjectPtr& chil
     if (parent && child) parent->removeChild(*child);
 }
 
+// The touch circle only shows where the finger is and takes no input: drawn around a finger
+// on the pause button, it would otherwise take that finger's release, and the button its click.
+class TouchCircle : public rt::Shape {
+  public:
+    bool hitsContent(double, double) const override { return false; }
+};
+
 // The level's own background: "IMA_LevelBg_01" for level 0, and so on.
 std::string levelBackground(int level) { return "IMA_LevelBg_0" + std::to_string(level + 1); }
 
@@ -84,7 +91,7 @@ void AdvantureGame::onStart() {
     pauseClick.btnF = [this] { pauseGame(); };
     pauseGroup_.emplace(std::vector<RadioBox::Arg>{pause_btn, pauseClick});
 
-    circleLayer = rt::make<rt::Shape>();
+    circleLayer = rt::make<TouchCircle>();
     circleLayer->setName("circleLayer");
     sprite->addChild(circleLayer);
 

@@ -91,6 +91,30 @@ TEST(AdventureRun, APressOnThePauseButtonStartsPlayAndItsClickPauses) {
     EXPECT_EQ(run.ground->cameraX, 0);
 }
 
+// A real tap lasts a few ticks, during which the circle is drawn around the finger, over the
+// pause button: the release must still reach the button, whether the press started play or not.
+TEST(AdventureRun, ThePauseButtonHeldForSomeTicksPausesOnRelease) {
+    for (bool waiting : {true, false}) {
+        for (int hold : {1, 4, 11, 12}) {
+            AdventureGame game;
+            auto& run = game.startRun();
+            if (!waiting) {
+                game.press(240, 160);
+                game.ticks(5);
+                game.release(240, 160);
+            }
+            rt::Rect b = game.findControl("pause_btn")->getBounds(nullptr);
+            const double x = b.x + b.width / 2, y = b.y + b.height / 2;
+            game.press(x, y);
+            game.ticks(hold);
+            ASSERT_FALSE(run.circleLayer->graphics().bounds().isEmpty());
+            game.release(x, y);
+            EXPECT_EQ(run.gameState, AdvantureGame::HALTED) << waiting << " " << hold;
+            EXPECT_TRUE(run.pauseBoard->boardOn) << waiting << " " << hold;
+        }
+    }
+}
+
 TEST(AdventureRun, ContinueReturnsToWaitingWithoutTheFinger) {
     AdventureGame game;
     auto& run = game.startRun();
