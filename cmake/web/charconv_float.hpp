@@ -5,8 +5,8 @@
 // plus sign accepted). Newer toolchains need none of it.
 
 #if defined(__EMSCRIPTEN__) && defined(__cplusplus)
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

@@ -45,7 +45,9 @@ EMSCRIPTEN_KEEPALIVE void plumeroc_fetch(const char* url, int requireHttps) {
     static std::shared_ptr<rt::Download> running;
     fetched.clear();
     rt::DownloadCallbacks cb;
-    cb.onComplete = [](const std::vector<uint8_t>& body) { fetched = "complete " + std::to_string(body.size()); };
+    cb.onComplete = [](const std::vector<uint8_t>& body) {
+        fetched = "complete " + std::to_string(body.size());
+    };
     cb.onIoError = [](const std::string& m) { fetched = "io " + m; };
     cb.onSecurityError = [](const std::string& m) { fetched = "security " + m; };
     rt::DownloadOptions opt;
@@ -58,7 +60,8 @@ EMSCRIPTEN_KEEPALIVE const char* plumeroc_fetch_result() { return fetched.c_str(
 EMSCRIPTEN_KEEPALIVE const char* plumeroc_frame_cost(int reset) {
     rt::web::FrameCost c = rt::web::frameCost();
     if (reset) rt::web::resetFrameCost();
-    answer = "{\"meanMs\":" + std::to_string(c.meanMs) + ",\"worstMs\":" + std::to_string(c.worstMs) +
+    answer = "{\"meanMs\":" + std::to_string(c.meanMs) +
+             ",\"worstMs\":" + std::to_string(c.worstMs) +
              ",\"frames\":" + std::to_string(c.frames) +
              ",\"elapsedMs\":" + std::to_string(c.elapsedMs) + "}";
     return answer.c_str();
@@ -68,9 +71,9 @@ EMSCRIPTEN_KEEPALIVE const char* plumeroc_frame_cost(int reset) {
 int main() {
     Plumeroc::makeUpdateLayer = nullptr;
     rt::RuntimeConfig cfg;
-    cfg.assetsDir = "/assets";           // preloaded with the page
-    cfg.dataDir = "/plumeroc";           // IndexedDB behind it
-    cfg.documentsDir = "/documents";     // in memory: nothing is downloaded to keep
+    cfg.assetsDir = "/assets";        // preloaded with the page
+    cfg.dataDir = "/plumeroc";        // IndexedDB behind it
+    cfg.documentsDir = "/documents";  // in memory: nothing is downloaded to keep
     rt::web::runPage(
         cfg, rt::web::PageOptions{},
         [] {

@@ -38,7 +38,10 @@ class FetchDownload : public Download, public std::enable_shared_from_this<Fetch
   public:
     FetchDownload(EventLoop& loop, std::string url, DownloadCallbacks cb, DownloadOptions opt,
                   bool streamed)
-        : loop_(loop), url_(std::move(url)), cb_(std::move(cb)), opt_(std::move(opt)),
+        : loop_(loop),
+          url_(std::move(url)),
+          cb_(std::move(cb)),
+          opt_(std::move(opt)),
           streamed_(streamed) {}
     ~FetchDownload() override { close(); }
 
@@ -123,7 +126,8 @@ class FetchDownload : public Download, public std::enable_shared_from_this<Fetch
         if (d->streamed_ && d->cb_.onProgress && !d->cb_.onData)
             d->loop_.callLater(0, [w = d->weak_from_this(), loaded, total] {
                 auto self = w.lock();
-                if (self && self->running_ && self->cb_.onProgress) self->cb_.onProgress(loaded, total);
+                if (self && self->running_ && self->cb_.onProgress)
+                    self->cb_.onProgress(loaded, total);
             });
     }
 
@@ -173,7 +177,8 @@ struct HttpClient::Impl {
 
     std::shared_ptr<Download> start(const std::string& url, DownloadCallbacks cb,
                                     DownloadOptions opt, bool streamed) {
-        auto d = std::make_shared<FetchDownload>(loop, url, std::move(cb), std::move(opt), streamed);
+        auto d =
+            std::make_shared<FetchDownload>(loop, url, std::move(cb), std::move(opt), streamed);
         downloads.push_back(d);
         d->start();
         return d;

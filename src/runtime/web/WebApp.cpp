@@ -64,7 +64,8 @@ void noteCost(double ms) {
 // canvas's size in CSS pixels, and the renderer stretches the stage over it exactly.
 void fitCanvas(Page& p) {
     double cw = 0, ch = 0;
-    if (emscripten_get_element_css_size(p.opt.canvas.c_str(), &cw, &ch) != EMSCRIPTEN_RESULT_SUCCESS)
+    if (emscripten_get_element_css_size(p.opt.canvas.c_str(), &cw, &ch) !=
+        EMSCRIPTEN_RESULT_SUCCESS)
         return;
     int w = std::max(1, int(std::lround(cw))), h = std::max(1, int(std::lround(ch)));
     int ww = 0, wh = 0;
