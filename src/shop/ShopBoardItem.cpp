@@ -11,7 +11,7 @@ constexpr double kCountCentreX = 142;
 }
 
 ShopBoardItem::ShopBoardItem(ShopBoard* board, int id) : isParent(board), ID_(id) {
-    setName("shopBoardItem" + std::to_string(id));
+    setName("itemsArray[" + std::to_string(id) + "]");
     setX(15);
     setY(60 + 72 * id);
     price_ =
@@ -25,8 +25,8 @@ ShopBoardItem::ShopBoardItem(ShopBoard* board, int id) : isParent(board), ID_(id
     addChild(labelIcon);
     // Named with the row's number, so the driver tells the rows' controls apart.
     btnsDirLeft =
-        shop_parts::button(UI_map::P_I_BtnsDir01Map, 0, "btnsDirLeft" + std::to_string(id), 76, 12);
-    btnsDirRight = shop_parts::button(UI_map::P_I_BtnsDir01Map, 1,
+        BtnSprite::fromRow(UI_map::P_I_BtnsDir01Map, 0, "btnsDirLeft" + std::to_string(id), 76, 12);
+    btnsDirRight = BtnSprite::fromRow(UI_map::P_I_BtnsDir01Map, 1,
                                       "btnsDirRight" + std::to_string(id), 168, 12);
     addChild(btnsDirLeft);
     addChild(btnsDirRight);
