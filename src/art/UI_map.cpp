@@ -1,5 +1,7 @@
 #include "art/UI_map.hpp"
 
+#include <string>
+
 #include "runtime/Runtime.hpp"
 
 // Group init
@@ -112,26 +114,31 @@ const std::vector<UI_map::SheetSpec>& UI_map::specs(Group g) {
         {&UP_Btn01Map, &UP_Btn01Date, "IMA_Updater_Btn01", 2, 3, 75, 35},
     };
     switch (g) {
-        case GroupPMap: return pmap;
-        case GroupUpdater: return updater;
-        default: return init;
+        case GroupPMap:
+            return pmap;
+        case GroupUpdater:
+            return updater;
+        default:
+            return init;
     }
 }
 
 // Cell [c][r] is a new w x h picture holding a plain copy (alpha included) of the sheet's
 // rectangle at (c * w, r * h); only the grid's area of the sheet is read. A sheet smaller than
 // its grid (a missing resource's stand-in) leaves the uncovered part of its cells transparent.
+// Cells and sheets are deferred pictures: their sizes are there at once, their pixels are made
+// (and the sheet decoded) when a cell is first drawn or read, so start-up decodes none of this.
 void UI_map::slice(const SheetSpec& s) {
-    const rt::Picture& sheet = **s.sheet;
+    const rt::PicturePtr sheet = *s.sheet;
     s.table->clear();  // slicing again replaces the cells, never appends
     for (int c = 0; c < s.cols; ++c) {
         FrameColumn column;
         column.reserve(s.rows);
         for (int r = 0; r < s.rows; ++r) {
-            auto cell = rt::Picture::create(s.w, s.h, true, 0x00000000);
-            cell->copyPixels(sheet, rt::Rect{double(c * s.w), double(r * s.h), double(s.w), double(s.h)},
-                             rt::Point{0, 0});
-            column.push_back(std::move(cell));
+            rt::Rect area{double(c * s.w), double(r * s.h), double(s.w), double(s.h)};
+            column.push_back(rt::Picture::deferred(s.w, s.h, [sheet, area](rt::Picture& cell) {
+                if (sheet) cell.copyPixels(*sheet, area, rt::Point{0, 0});
+            }));
         }
         s.table->push_back(std::move(column));
     }
@@ -142,7 +149,15 @@ void UI_map::loadSheets() {
     sheetsLoaded = true;
     auto& res = rt::Runtime::get().resources();
     for (Group g : {GroupInit, GroupPMap, GroupUpdater})
-        for (const auto& s : specs(g)) *s.sheet = res.picture(s.resource);
+        for (const auto& s : specs(g)) {
+            std::string name = s.resource;
+            *s.sheet =
+                rt::Picture::deferred(s.cols * s.w, s.rows * s.h, [name](rt::Picture& sheet) {
+                    if (!rt::Runtime::exists()) return;
+                    auto art = rt::Runtime::get().resources().decode(name);
+                    sheet.copyPixels(*art, art->rect(), rt::Point{0, 0});
+                });
+        }
     SKIN1 = res.picture("SKIN_01");
     SKIN2 = res.picture("SKIN_02");
 }

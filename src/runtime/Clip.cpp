@@ -1,13 +1,35 @@
 #include "runtime/Clip.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace rt {
 
 Clip::Clip(std::vector<std::shared_ptr<Picture>> frames, double fps)
-    : frames_(std::move(frames)), fps_(fps > 0 ? fps : 24) {
+    : frames_(std::move(frames)),
+      count_(static_cast<int>(frames_.size())),
+      fps_(fps > 0 ? fps : 24) {
     // A new clip plays from its first frame, as the editor's clips do.
     play();
+}
+
+Clip::Clip(int count, int width, int height, double fps,
+           std::shared_future<std::vector<std::shared_ptr<Picture>>> frames)
+    : pending_(std::move(frames)),
+      count_(std::max(count, 0)),
+      frameW_(std::max(width, 0)),
+      frameH_(std::max(height, 0)),
+      fps_(fps > 0 ? fps : 24) {
+    play();
+}
+
+void Clip::settle() const {
+    if (!pending_.valid()) return;
+    frames_ = pending_.get();
+    pending_ = {};
+    // The decoder gives one picture per frame, even for art it could not read.
+    frames_.resize(static_cast<size_t>(count_));
 }
 
 void Clip::play() {
@@ -24,16 +46,17 @@ void Clip::stop() {
 
 void Clip::gotoAndStop(int frame) {
     stop();
-    if (!frames_.empty()) current_ = std::clamp(frame, 1, totalFrames());
+    if (count_ > 0) current_ = std::clamp(frame, 1, totalFrames());
 }
 
 void Clip::gotoAndPlay(int frame) {
-    if (!frames_.empty()) current_ = std::clamp(frame, 1, totalFrames());
+    if (count_ > 0) current_ = std::clamp(frame, 1, totalFrames());
     lastFrameMs_ = -1;
     play();
 }
 
 Rect Clip::localBounds() const {
+    if (pending_.valid()) return {0, 0, frameW_, frameH_};
     auto& p = currentPicture();
     if (!p || p->disposed()) return {};
     return p->rect();
@@ -41,12 +64,20 @@ Rect Clip::localBounds() const {
 
 const std::shared_ptr<Picture>& Clip::currentPicture() const {
     static const std::shared_ptr<Picture> none;
+    settle();
     if (frames_.empty()) return none;
     return frames_[std::clamp(current_, 1, totalFrames()) - 1];
 }
 
+const std::shared_ptr<Picture>& Clip::shownPicture() const {
+    static const std::shared_ptr<Picture> none;
+    if (pending_.valid() && pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return none;
+    return currentPicture();
+}
+
 void Clip::pulse(double nowMs) {
-    if (!playing_ || frames_.empty()) return;
+    if (!playing_ || count_ == 0) return;
     if (lastFrameMs_ < 0) {
         lastFrameMs_ = nowMs;
         return;

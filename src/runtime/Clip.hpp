@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -11,11 +12,15 @@ namespace rt {
 // An animated clip: a strip of frames played at its own frame rate on the display's frame
 // pulse. Frames are numbered from 1, like the editor that made them.
 class Clip : public DisplayObject {
-public:
+  public:
     Clip(std::vector<std::shared_ptr<Picture>> frames, double fps);
+    // A clip whose frames (count of them, each width x height) are still being decoded: it lays
+    // out and plays at once, and draws nothing until they are there.
+    Clip(int count, int width, int height, double fps,
+         std::shared_future<std::vector<std::shared_ptr<Picture>>> frames);
 
     int currentFrame() const { return current_; }
-    int totalFrames() const { return static_cast<int>(frames_.size()); }
+    int totalFrames() const { return count_; }
     double frameRate() const { return fps_; }
     bool isPlaying() const { return playing_; }
     void play();
@@ -26,11 +31,18 @@ public:
     std::function<void()> onFrame;
 
     Rect localBounds() const override;
+    // The current frame's picture (waiting for the frames if they are still being decoded).
     const std::shared_ptr<Picture>& currentPicture() const;
+    // The same for drawing: nothing while the frames are still being decoded.
+    const std::shared_ptr<Picture>& shownPicture() const;
 
-private:
+  private:
     void pulse(double nowMs);
-    std::vector<std::shared_ptr<Picture>> frames_;
+    void settle() const;
+    mutable std::vector<std::shared_ptr<Picture>> frames_;
+    mutable std::shared_future<std::vector<std::shared_ptr<Picture>>> pending_;
+    int count_ = 0;
+    double frameW_ = 0, frameH_ = 0;
     double fps_;
     int current_ = 1;
     bool playing_ = false;

@@ -50,14 +50,39 @@ Picture::Picture(int width, int height, bool transparent, uint32_t fillArgb)
     pixels_.assign(static_cast<size_t>(width_) * height_, fillArgb);
 }
 
+std::shared_ptr<Picture> Picture::deferred(int width, int height, std::function<void(Picture&)> fill) {
+    auto pic = std::make_shared<Picture>(0, 0, true);
+    pic->width_ = std::max(width, 0);
+    pic->height_ = std::max(height, 0);
+    if (static_cast<long long>(pic->width_) * pic->height_ > kMaxPixels) {
+        std::fprintf(stderr, "Picture: size %d x %d is too large; made an empty picture\n", width, height);
+        pic->width_ = pic->height_ = 0;
+    }
+    pic->fill_ = fill ? std::move(fill) : [](Picture&) {};
+    return pic;
+}
+
+void Picture::makePixels() const {
+    auto fill = std::move(fill_);
+    fill_ = nullptr;
+    auto& self = const_cast<Picture&>(*this);
+    self.pixels_.assign(static_cast<size_t>(width_) * height_, 0u);
+    // Nobody has seen these pixels before, so making them is not a change to re-upload.
+    const uint64_t version = version_;
+    fill(self);
+    self.version_ = version;
+}
+
 uint32_t Picture::getPixel32(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    ready();
     return pixels_[static_cast<size_t>(y) * width_ + x];
 }
 
 void Picture::setPixel32(int x, int y, uint32_t argb) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     if (!transparent_) argb |= 0xFF000000u;
+    ready();
     pixels_[static_cast<size_t>(y) * width_ + x] = argb;
     ++version_;
 }
@@ -67,6 +92,7 @@ void Picture::fillRect(const Rect& r, uint32_t argb) {
     int x0 = std::max(roundCoord(r.x), 0), y0 = std::max(roundCoord(r.y), 0);
     int x1 = std::min(roundCoord(r.x + r.width), width_), y1 = std::min(roundCoord(r.y + r.height), height_);
     if (x0 >= x1 || y0 >= y1) return;
+    ready();
     for (int y = y0; y < y1; ++y) {
         uint32_t* row = &pixels_[static_cast<size_t>(y) * width_];
         std::fill(row + x0, row + x1, argb);
@@ -88,6 +114,8 @@ void Picture::copyPixels(const Picture& src, const Rect& srcRect, Point dest) {
     w = std::min(w, width_ - dx);
     h = std::min(h, height_ - dy);
     if (w <= 0 || h <= 0) return;
+    src.ready();
+    ready();
     // A copy within one picture may overlap: take the source rows first.
     std::vector<uint32_t> tmp;
     const uint32_t* base = src.pixels_.data();
@@ -156,6 +184,8 @@ void Picture::draw(const Picture& src, const Matrix& m, double alpha, bool smoot
     if (x0 >= x1 || y0 >= y1) return;
     Matrix inv = m.inverted();
     if (inv.a == 0 && inv.b == 0 && inv.c == 0 && inv.d == 0) return;
+    src.ready();
+    ready();
     const Picture* s = &src;
     Picture copy(0, 0);
     if (s == this) {  // drawing a picture into itself reads the old pixels
@@ -203,6 +233,7 @@ void Picture::draw(const DisplayObject& obj, const Matrix& m) {
 void Picture::dispose() {
     if (disposed_) return;
     disposed_ = true;
+    fill_ = nullptr;
     width_ = height_ = 0;
     std::vector<uint32_t>().swap(pixels_);
     ++version_;

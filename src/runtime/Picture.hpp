@@ -2,6 +2,7 @@
 // CPU pictures: straight (not premultiplied) ARGB pixels, 0xAARRGGBB, row-major.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,13 @@ public:
                                            uint32_t fillArgb = 0x00000000) {
         return std::make_shared<Picture>(width, height, transparent, fillArgb);
     }
+
+    // A transparent picture of that size whose pixels fill makes the first time anything reads
+    // or writes them (drawing it, copying from it, a pixel query). Its size is known at once, so
+    // art can be laid out and sliced before any of it is decoded.
+    static std::shared_ptr<Picture> deferred(int width, int height, std::function<void(Picture&)> fill);
+    // Whether the pixels are still to be made.
+    bool pending() const { return bool(fill_); }
 
     int width() const { return width_; }    // 0 once disposed
     int height() const { return height_; }  // 0 once disposed
@@ -47,17 +55,23 @@ public:
 
     // Changes whenever the pixels change, so the GPU renderer re-uploads only then.
     uint64_t version() const { return version_; }
-    const uint32_t* data() const { return pixels_.data(); }
-    uint32_t* mutableData() { ++version_; return pixels_.data(); }
+    const uint32_t* data() const { ready(); return pixels_.data(); }
+    uint32_t* mutableData() { ready(); ++version_; return pixels_.data(); }
     // Marks the pixels changed after writes through mutableData().
     void touch() { ++version_; }
 
 private:
+    void ready() const {
+        if (fill_) makePixels();
+    }
+    void makePixels() const;
     int width_, height_;
     bool transparent_;
     bool disposed_ = false;
     uint64_t version_ = 1;
-    std::vector<uint32_t> pixels_;
+    // Made on first use for a deferred picture, hence mutable: reading one makes its pixels.
+    mutable std::vector<uint32_t> pixels_;
+    mutable std::function<void(Picture&)> fill_;
 };
 
 using PicturePtr = std::shared_ptr<Picture>;

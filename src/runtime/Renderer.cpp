@@ -256,7 +256,7 @@ void renderContent(Picture& target, const DisplayObject& obj, const Matrix& m, d
         if (auto r = tf->raster()) target.draw(*r, m, alpha, false);
         if (tf->border()) strokeBox(target, m, tf->fieldWidth(), tf->fieldHeight(), tf->borderColor(), alpha);
     } else if (auto* cl = dynamic_cast<const Clip*>(&obj)) {
-        if (auto& p = cl->currentPicture()) target.draw(*p, m, alpha, false);
+        if (auto& p = cl->shownPicture()) target.draw(*p, m, alpha, false);
     }
 }
 

@@ -1,12 +1,17 @@
 #include "runtime/Resources.hpp"
 
+#include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
+#include <optional>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "runtime/Renderer.hpp"
 
@@ -39,6 +44,34 @@ std::shared_ptr<Picture> copyOf(const Picture& src) {
     pic->copyPixels(src, src.rect(), Point{0, 0});
     return pic;
 }
+// Frame i is the strip's rectangle at (i * w, 0); art it could not read leaves frames empty.
+std::vector<std::shared_ptr<Picture>> cutFrames(const std::shared_ptr<Picture>& strip, int frames,
+                                                int w, int h) {
+    std::vector<std::shared_ptr<Picture>> pics;
+    pics.reserve(frames);
+    for (int i = 0; i < frames; ++i) {
+        auto f = Picture::create(w, h, true);
+        if (strip) f->copyPixels(*strip, Rect{double(i * w), 0, double(w), double(h)}, Point{0, 0});
+        pics.push_back(std::move(f));
+    }
+    return pics;
+}
+
+// Width and height from a PNG's header, without decoding it.
+std::optional<std::pair<int, int>> pngSize(const fs::path& file) {
+    unsigned char h[24];
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return std::nullopt;
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!std::equal(sig, sig + 8, h) || !std::equal(h + 12, h + 16, "IHDR")) return std::nullopt;
+    auto be = [&](int at) {
+        return int((unsigned(h[at]) << 24) | (unsigned(h[at + 1]) << 16) |
+                   (unsigned(h[at + 2]) << 8) | h[at + 3]);
+    };
+    int w = be(16), ht = be(20);
+    if (w <= 0 || ht <= 0) return std::nullopt;
+    return std::pair{w, ht};
+}
 }  // namespace
 
 Resources::Resources(fs::path assetsDir) : dir_(std::move(assetsDir)) {}
@@ -49,19 +82,22 @@ void Resources::reportMissing(const std::string& name) {
                      dir_.string().c_str());
 }
 
+std::shared_ptr<Picture> Resources::decode(const std::string& name) {
+    if (auto it = cache_.find(name); it != cache_.end()) return copyOf(*it->second);
+    std::shared_ptr<Picture> pic;
+    std::error_code ec;
+    fs::path file = dir_ / (name + ".png");
+    if (safeName(name) && fs::is_regular_file(file, ec)) pic = loadPng(file.string());
+    if (!pic) {
+        reportMissing(name);
+        pic = standIn();
+    }
+    return pic;
+}
+
 std::shared_ptr<Picture> Resources::picture(const std::string& name) {
     auto it = cache_.find(name);
-    if (it == cache_.end()) {
-        std::shared_ptr<Picture> pic;
-        std::error_code ec;
-        fs::path file = dir_ / (name + ".png");
-        if (safeName(name) && fs::is_regular_file(file, ec)) pic = loadPng(file.string());
-        if (!pic) {
-            reportMissing(name);
-            pic = standIn();
-        }
-        it = cache_.emplace(name, std::move(pic)).first;
-    }
+    if (it == cache_.end()) it = cache_.emplace(name, decode(name)).first;
     return copyOf(*it->second);
 }
 
@@ -97,21 +133,27 @@ std::shared_ptr<Clip> Resources::clip(const std::string& name) {
             reportMissing(name);
         return std::make_shared<Clip>(std::vector<std::shared_ptr<Picture>>{standIn()}, 24);
     }
-    auto strip = picture(name);
+    if (decodeAhead_ && !cache_.count(name)) {
+        // The frames' size comes from the file's header; the pixels follow from the decoder.
+        fs::path file = dir_ / (name + ".png");
+        if (auto size = pngSize(file); size && size->first / frames > 0) {
+            int fw = size->first / frames, fh = size->second;
+            auto future = std::async(std::launch::async, [file, frames, fw, fh] {
+                auto pics = cutFrames(loadPng(file.string()), frames, fw, fh);
+                SDL_TLSCleanup();  // SDL keeps an error text per thread; this one is not SDL's own
+                return pics;
+            });
+            return std::make_shared<Clip>(frames, fw, fh, fps > 0 ? fps : 24, future.share());
+        }
+    }
+    auto strip = decode(name);
     int fw = strip->width() / frames;
     if (fw <= 0) {
         reportMissing(name);
         return std::make_shared<Clip>(std::vector<std::shared_ptr<Picture>>{standIn()}, 24);
     }
-    std::vector<std::shared_ptr<Picture>> pics;
-    pics.reserve(frames);
-    for (int i = 0; i < frames; ++i) {
-        auto f = Picture::create(fw, strip->height(), true);
-        f->copyPixels(*strip, Rect{double(i * fw), 0, double(fw), double(strip->height())},
-                      Point{0, 0});
-        pics.push_back(std::move(f));
-    }
-    return std::make_shared<Clip>(std::move(pics), fps > 0 ? fps : 24);
+    return std::make_shared<Clip>(cutFrames(strip, frames, fw, strip->height()),
+                                  fps > 0 ? fps : 24);
 }
 
 fs::path Resources::defaultAssetsDir() {

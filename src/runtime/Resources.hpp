@@ -22,9 +22,17 @@ public:
     // A new picture holding the art resource NAME (NAME.png). Each call returns a fresh copy, so
     // the caller may dispose it freely.
     std::shared_ptr<Picture> picture(const std::string& name);
+    // The same, decoded afresh and not kept: for art used once (a sheet sliced into cells, a
+    // clip's strip), which would otherwise stay in memory twice for the whole run.
+    std::shared_ptr<Picture> decode(const std::string& name);
     bool hasPicture(const std::string& name) const;
     // A clip from NAME.png (a horizontal frame strip) and NAME.clip ("frames N\nfps F\n").
     std::shared_ptr<Clip> clip(const std::string& name);
+    // With the real clock (a window), a clip's strip is decoded on a thread of its own: the clip
+    // lays out and plays at once and shows its frames once they are there, so a large strip
+    // does not hold up the frame that first shows it. Off (the default), clips are whole when
+    // made, as tests and the headless driver need.
+    void setDecodeClipsAhead(bool on) { decodeAhead_ = on; }
     // Names reported missing so far.
     const std::set<std::string>& missing() const { return missing_; }
 
@@ -36,6 +44,7 @@ private:
     std::filesystem::path dir_;
     std::unordered_map<std::string, std::shared_ptr<Picture>> cache_;  // decoded once
     std::set<std::string> missing_;
+    bool decodeAhead_ = false;
 };
 
 }  // namespace rt

@@ -37,8 +37,9 @@ Runtime::Runtime(RuntimeConfig cfg) : cfg_(std::move(cfg)) {
     Tween::attach(loop_.get());
     stage_ = std::make_shared<Stage>();
     resources_ = std::make_unique<Resources>(cfg_.assetsDir);
+    resources_->setDecodeClipsAhead(cfg_.clock == EventLoop::ClockKind::Real);
     sound_ = cfg_.recordingSound ? makeRecordingSoundBackend(*loop_, cfg_.assetsDir.string())
-                                 : makeDeviceSoundBackend(*loop_, cfg_.assetsDir.string());
+                                 : makeDeferredDeviceSoundBackend(*loop_, cfg_.assetsDir.string());
     http_ = std::make_unique<HttpClient>(*loop_);
     files_ = std::make_unique<Files>(cfg_.documentsDir);
     current = this;

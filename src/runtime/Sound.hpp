@@ -55,6 +55,9 @@ public:
 
 // The SDL_mixer backend, or the silent one with one line on stderr when no device opens.
 std::unique_ptr<SoundBackend> makeDeviceSoundBackend(EventLoop& loop, const std::string& assetsDir);
+// The same, opening the device on a thread of its own so that start-up does not wait for it
+// (the first use of the backend waits, if it comes before the opening has ended).
+std::unique_ptr<SoundBackend> makeDeferredDeviceSoundBackend(EventLoop& loop, const std::string& assetsDir);
 // Silent playback following the loop clock, recording every playback.
 std::unique_ptr<SoundBackend> makeRecordingSoundBackend(EventLoop& loop, const std::string& assetsDir);
 

@@ -5,13 +5,15 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <cstdio>
-#if defined(__linux__) && !defined(__ANDROID__)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 #include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "runtime/EventLoop.hpp"
@@ -24,6 +26,67 @@ namespace {
 
 using sound_detail::PlayClock;
 using ChunkPtr = std::shared_ptr<Mix_Chunk>;
+
+// SDL_mixer, opened with the device rather than linked: it and the codec libraries it pulls in
+// (a few dozen) then load on the opener's thread, off the way to the first frame.
+struct MixApi {
+    decltype(&::Mix_Init) Init = nullptr;
+    decltype(&::Mix_Quit) Quit = nullptr;
+    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&::Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+    decltype(&::Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
+    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&::Mix_Playing) Playing = nullptr;
+    decltype(&::Mix_Volume) Volume = nullptr;
+    std::string error;  // empty once loaded
+};
+
+#ifdef __ANDROID__
+constexpr const char* kMixerLibrary = "libSDL2_mixer.so";
+#else
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+#endif
+
+// Loaded once, by whichever thread first opens a device; every later use comes after that.
+const MixApi& loadMixer() {
+    static MixApi api;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* lib = dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* e = dlerror();
+            api.error = std::string("cannot load ") + kMixerLibrary + ": " + (e ? e : "unknown");
+            return;
+        }
+        bool ok = true;
+        auto get = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            ok = ok && fn;
+        };
+        get(api.Init, "Mix_Init");
+        get(api.Quit, "Mix_Quit");
+        get(api.OpenAudio, "Mix_OpenAudio");
+        get(api.CloseAudio, "Mix_CloseAudio");
+        get(api.QuerySpec, "Mix_QuerySpec");
+        get(api.AllocateChannels, "Mix_AllocateChannels");
+        get(api.LoadWAV_RW, "Mix_LoadWAV_RW");
+        get(api.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+        get(api.FreeChunk, "Mix_FreeChunk");
+        get(api.PlayChannelTimed, "Mix_PlayChannelTimed");
+        get(api.HaltChannel, "Mix_HaltChannel");
+        get(api.Playing, "Mix_Playing");
+        get(api.Volume, "Mix_Volume");
+        if (!ok) api.error = std::string(kMixerLibrary) + " lacks a function the game uses";
+    });
+    return api;
+}
+// Only reached once a device is open, so the library is there.
+const MixApi& mix() { return loadMixer(); }
 
 constexpr int kChannels = 32;
 
@@ -55,17 +118,17 @@ class MixChannel : public SoundChannel {
         auto st = st_.lock();
         if (!st || !owns(*st)) return;
         stoppedAt_ = st->loop.now();
-        Mix_HaltChannel(channel_);
+        mix().HaltChannel(channel_);
     }
     bool playing() const override {
         auto st = st_.lock();
-        return st && stoppedAt_ < 0 && owns(*st) && Mix_Playing(channel_);
+        return st && stoppedAt_ < 0 && owns(*st) && mix().Playing(channel_);
     }
     double volume() const override { return volume_; }
     void setVolume(double v) override {
         volume_ = std::clamp(v, 0.0, 1.0);
         auto st = st_.lock();
-        if (st && owns(*st)) Mix_Volume(channel_, int(volume_ * MIX_MAX_VOLUME + 0.5));
+        if (st && owns(*st)) mix().Volume(channel_, int(volume_ * MIX_MAX_VOLUME + 0.5));
     }
     const std::string& name() const override { return name_; }
 
@@ -100,17 +163,17 @@ class MixSound : public Sound {
         if (offset == 0) {
             part = chunk_;
         } else {
-            Mix_Chunk* raw = Mix_QuickLoad_RAW(chunk_->abuf + offset, chunk_->alen - offset);
+            Mix_Chunk* raw = mix().QuickLoad_RAW(chunk_->abuf + offset, chunk_->alen - offset);
             if (!raw) return std::make_shared<MixChannel>(st_, name_, c, -1, 0);
             ChunkPtr whole = chunk_;
-            part = ChunkPtr(raw, [whole](Mix_Chunk* p) { Mix_FreeChunk(p); });
+            part = ChunkPtr(raw, [whole](Mix_Chunk* p) { mix().FreeChunk(p); });
         }
-        int ch = Mix_PlayChannel(-1, part.get(), loops < 0 ? 0 : loops);
+        int ch = mix().PlayChannelTimed(-1, part.get(), loops < 0 ? 0 : loops, -1);
         if (ch < 0 || ch >= kChannels) {
-            std::fprintf(stderr, "sound %s: cannot play: %s\n", name_.c_str(), Mix_GetError());
+            std::fprintf(stderr, "sound %s: cannot play: %s\n", name_.c_str(), SDL_GetError());
             return std::make_shared<MixChannel>(st_, name_, c, -1, 0);
         }
-        Mix_Volume(ch, MIX_MAX_VOLUME);
+        mix().Volume(ch, MIX_MAX_VOLUME);
         st->playingChunk[ch] = part;
         uint64_t gen = ++st->generation[ch];
         return std::make_shared<MixChannel>(st_, name_, c, ch, gen);
@@ -131,10 +194,10 @@ class MixerBackend : public SoundBackend {
         st_->bytesPerFrame = bytesPerFrame;
     }
     ~MixerBackend() override {
-        Mix_HaltChannel(-1);
+        mix().HaltChannel(-1);
         st_.reset();  // frees every chunk while the mixer is still open
-        Mix_CloseAudio();
-        Mix_Quit();
+        mix().CloseAudio();
+        mix().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     std::shared_ptr<Sound> load(const std::string& name) override {
@@ -146,12 +209,12 @@ class MixerBackend : public SoundBackend {
         if (file.empty()) {
             std::fprintf(stderr, "missing sound: %s (no %s.ogg or %s.wav in %s)\n", name.c_str(),
                          name.c_str(), name.c_str(), st_->assetsDir.c_str());
-        } else if (Mix_Chunk* raw = Mix_LoadWAV(file.c_str())) {
-            chunk = ChunkPtr(raw, [](Mix_Chunk* p) { Mix_FreeChunk(p); });
+        } else if (Mix_Chunk* raw = mix().LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1)) {
+            chunk = ChunkPtr(raw, [](Mix_Chunk* p) { mix().FreeChunk(p); });
             len = double(raw->alen / st_->bytesPerFrame) * 1000.0 / st_->freq;
         } else {
             std::fprintf(stderr, "sound %s: cannot decode %s: %s\n", name.c_str(), file.c_str(),
-                         Mix_GetError());
+                         SDL_GetError());
         }
         auto s = std::make_shared<MixSound>(st_, name, chunk, len);
         st_->sounds.emplace(name, s);
@@ -164,64 +227,117 @@ class MixerBackend : public SoundBackend {
 };
 
 // ALSA's library prints its own complaints on stderr while SDL probes for a device; on a
-// machine without one that is a screenful of noise ahead of our one clear line. Hold stderr
-// closed while probing; our own message comes after.
-class QuietStderr {
-public:
-    QuietStderr() {
+// machine without one that is a screenful of noise ahead of our one clear line. Its own switch
+// turns that off: the probe runs beside the game, whose own lines must all still get out.
 #if defined(__linux__) && !defined(__ANDROID__)
-        std::fflush(stderr);
-        saved_ = dup(2);
-        int null = open("/dev/null", O_WRONLY);
-        if (saved_ >= 0 && null >= 0) dup2(null, 2);
-        if (null >= 0) close(null);
+extern "C" void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 #endif
-    }
-    ~QuietStderr() {
-#if defined(__linux__) && !defined(__ANDROID__)
-        std::fflush(stderr);
-        if (saved_ >= 0) {
-            dup2(saved_, 2);
-            close(saved_);
-        }
-#endif
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
 
-private:
-    int saved_ = -1;
+void quietAlsa() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL))  // kept open: SDL uses it
+        if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler")))
+            set(ignoreAlsaError);
+#endif
+}
+
+}  // namespace
+
+namespace {
+
+// What an opened device plays at.
+struct DeviceSpec {
+    int freq = 44100;
+    int bytesPerFrame = 4;
+};
+
+// Opens SDL audio and the mixer; nullopt (after one line on stderr) when no device opens.
+std::optional<DeviceSpec> openDevice() {
+    if (const MixApi& api = loadMixer(); !api.error.empty()) {
+        std::fprintf(stderr, "sound: no audio device (%s); playing silently\n", api.error.c_str());
+        return std::nullopt;
+    }
+    int initFailed, openFailed = 0;
+    {
+        quietAlsa();
+        initFailed = SDL_InitSubSystem(SDL_INIT_AUDIO);
+        if (!initFailed) {
+            mix().Init(MIX_INIT_OGG);
+            openFailed = mix().OpenAudio(44100, AUDIO_S16SYS, 2, 1024);
+        }
+    }
+    if (initFailed != 0) {
+        std::fprintf(stderr, "sound: no audio device (%s); playing silently\n", SDL_GetError());
+        return std::nullopt;
+    }
+    if (openFailed != 0) {
+        std::fprintf(stderr, "sound: no audio device (%s); playing silently\n", SDL_GetError());
+        mix().Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return std::nullopt;
+    }
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    mix().QuerySpec(&freq, &format, &channels);
+    mix().AllocateChannels(kChannels);
+    return DeviceSpec{freq > 0 ? freq : 44100,
+                      std::max(1, int(SDL_AUDIO_BITSIZE(format) / 8) * channels)};
+}
+
+std::unique_ptr<SoundBackend> backendFor(const std::optional<DeviceSpec>& spec, EventLoop& loop,
+                                         const std::string& assetsDir) {
+    if (!spec) return makeRecordingSoundBackend(loop, assetsDir);
+    return std::make_unique<MixerBackend>(loop, assetsDir, spec->freq, spec->bytesPerFrame);
+}
+
+// The device opened on a thread of its own. Opening takes time that must not come before the
+// first frame: on a machine without a sound card SDL spends a tenth of a second shutting its
+// audio down again. The game's first sound comes seconds later; anything that asks for the
+// backend sooner waits for the opening to end. Only the opening runs on the thread; every
+// sound is made and played on the loop's thread, as before.
+class DeferredDeviceBackend : public SoundBackend {
+  public:
+    DeferredDeviceBackend(EventLoop& loop, std::string assetsDir)
+        : loop_(loop), assetsDir_(std::move(assetsDir)) {
+        opener_ = std::thread([this] {
+            spec_ = openDevice();
+            SDL_TLSCleanup();  // SDL keeps an error text per thread; this one is not SDL's own
+        });
+    }
+    ~DeferredDeviceBackend() override {
+        backend();  // an opened mixer is closed by its backend, here, on this thread
+        inner_.reset();
+    }
+    std::shared_ptr<Sound> load(const std::string& name) override { return backend().load(name); }
+    const std::vector<PlaybackRecord>* log() const override { return backend().log(); }
+    bool silent() const override { return backend().silent(); }
+
+  private:
+    SoundBackend& backend() const {
+        if (opener_.joinable()) {
+            opener_.join();
+            inner_ = backendFor(spec_, loop_, assetsDir_);
+        }
+        return *inner_;
+    }
+    EventLoop& loop_;
+    std::string assetsDir_;
+    std::optional<DeviceSpec> spec_;  // written by the opener, read after joining it
+    mutable std::thread opener_;
+    mutable std::unique_ptr<SoundBackend> inner_;
 };
 
 }  // namespace
 
 std::unique_ptr<SoundBackend> makeDeviceSoundBackend(EventLoop& loop,
                                                      const std::string& assetsDir) {
-    int initFailed, openFailed = 0;
-    {
-        QuietStderr quiet;
-        initFailed = SDL_InitSubSystem(SDL_INIT_AUDIO);
-        if (!initFailed) {
-            Mix_Init(MIX_INIT_OGG);
-            openFailed = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024);
-        }
-    }
-    if (initFailed != 0) {
-        std::fprintf(stderr, "sound: no audio device (%s); playing silently\n", SDL_GetError());
-        return makeRecordingSoundBackend(loop, assetsDir);
-    }
-    if (openFailed != 0) {
-        std::fprintf(stderr, "sound: no audio device (%s); playing silently\n", Mix_GetError());
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return makeRecordingSoundBackend(loop, assetsDir);
-    }
-    int freq = 0, channels = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&freq, &format, &channels);
-    int bytesPerFrame = std::max(1, int(SDL_AUDIO_BITSIZE(format) / 8) * channels);
-    Mix_AllocateChannels(kChannels);
-    return std::make_unique<MixerBackend>(loop, assetsDir, freq > 0 ? freq : 44100, bytesPerFrame);
+    return backendFor(openDevice(), loop, assetsDir);
+}
+
+std::unique_ptr<SoundBackend> makeDeferredDeviceSoundBackend(EventLoop& loop,
+                                                             const std::string& assetsDir) {
+    return std::make_unique<DeferredDeviceBackend>(loop, assetsDir);
 }
 
 }  // namespace rt

@@ -23,11 +23,10 @@ ShopBoardItem::ShopBoardItem(ShopBoard* board, int id) : isParent(board), ID_(id
     labelIcon->setStep(id);
     labelIcon->setFace(0);
     addChild(labelIcon);
-    // Named with the row's number, so the driver tells the rows' controls apart.
-    btnsDirLeft =
-        BtnSprite::fromRow(UI_map::P_I_BtnsDir01Map, 0, "btnsDirLeft" + std::to_string(id), 76, 12);
-    btnsDirRight = BtnSprite::fromRow(UI_map::P_I_BtnsDir01Map, 1,
-                                      "btnsDirRight" + std::to_string(id), 168, 12);
+    // Named by their row's place in the list, so the driver tells the rows' controls apart.
+    btnsDirLeft = BtnSprite::fromRow(UI_map::P_I_BtnsDir01Map, 0, name() + ".btnsDirLeft", 76, 12);
+    btnsDirRight =
+        BtnSprite::fromRow(UI_map::P_I_BtnsDir01Map, 1, name() + ".btnsDirRight", 168, 12);
     addChild(btnsDirLeft);
     addChild(btnsDirRight);
     txt = rt::make<ScoreLabel>(UI_map::P_Numbers02Map, -5.0);

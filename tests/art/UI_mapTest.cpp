@@ -120,6 +120,17 @@ TEST_F(UI_mapTest, CellHoldsAPlainCopyOfItsRectangleOfTheSheet) {
     EXPECT_LT(same, 35 * 35);
 }
 
+// Slicing decodes nothing: a cell's pixels (and its sheet) are made when it is first drawn.
+TEST_F(UI_mapTest, CellsAreMadeWhenFirstUsed) {
+    UI_map::init();
+    EXPECT_TRUE(UI_map::heroMap[3][2]->pending());
+    EXPECT_EQ(UI_map::heroMap[3][2]->width(), 60);
+    auto into = rt::Picture::create(60, 60, true, 0);
+    into->draw(*UI_map::heroMap[3][2]);
+    EXPECT_FALSE(UI_map::heroMap[3][2]->pending());
+    EXPECT_TRUE(UI_map::heroMap[4][2]->pending());
+}
+
 TEST_F(UI_mapTest, AllMapSeesTheSlicedTileTables) {
     UI_map::init();
     EXPECT_EQ(UI_map::AllMap[1][2][4], UI_map::boxMap[2][4]);

@@ -519,7 +519,7 @@ TEST_P(ShopFromTheBar, AnEmptyItemPausesIntoTheShopAndClosingKeepsThePause) {
     EXPECT_TRUE(run().pauseBoard->boardOn);
     game.advance(600);
     EXPECT_EQ(game.state()["shop"]["state"], "shopping");
-    for (int i = 0; i < c.plus; ++i) tap("btnsDirRight0");
+    for (int i = 0; i < c.plus; ++i) tap("itemsArray[0].btnsDirRight");
     tap("confirm_btn");
     game.advance(600);
     EXPECT_EQ(game.state()["shop"]["state"], c.result);

@@ -215,3 +215,33 @@ TEST(CorePicture, ShapeSquashedToZeroScaleDrawsNothing) {
             for (int x = 98; x < 152; ++x) ASSERT_EQ(shot->getPixel32(x, y), 0xFF000000u) << x << "," << y;
     }
 }
+
+TEST(CorePicture, DeferredPictureMakesItsPixelsOnceWhenFirstUsed) {
+    int fills = 0;
+    auto pic = Picture::deferred(4, 3, [&](Picture& p) {
+        ++fills;
+        p.fillRect({1, 1, 2, 1}, 0xFF00FF00);
+    });
+    EXPECT_EQ(pic->width(), 4);
+    EXPECT_EQ(pic->height(), 3);
+    EXPECT_TRUE(pic->pending());
+    const uint64_t version = pic->version();
+    EXPECT_EQ(fills, 0);
+    // Drawn into another picture: made then, once, and not counted as a change.
+    auto target = Picture::create(4, 3, true, 0);
+    target->draw(*pic);
+    EXPECT_EQ(fills, 1);
+    EXPECT_FALSE(pic->pending());
+    EXPECT_EQ(pic->version(), version);
+    EXPECT_EQ(target->getPixel32(1, 1), 0xFF00FF00u);
+    EXPECT_EQ(pic->getPixel32(0, 0), 0u);
+    pic->setPixel32(0, 0, 0xFFFFFFFF);
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(pic->getPixel32(0, 0), 0xFFFFFFFFu);
+
+    // One disposed unseen never makes its pixels.
+    auto unseen = Picture::deferred(2, 2, [&](Picture&) { ++fills; });
+    unseen->dispose();
+    EXPECT_EQ(unseen->getPixel32(0, 0), 0u);
+    EXPECT_EQ(fills, 1);
+}

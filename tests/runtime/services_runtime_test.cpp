@@ -137,3 +137,23 @@ TEST(ServicesExtensions, RegisteredFunctionsAreCalledAndAbsenceTolerated) {
     rt::Extensions::unregisterExtension("com.zarn.UpdateAPK");
     EXPECT_EQ(rt::Extensions::createContext("com.zarn.UpdateAPK"), nullptr);
 }
+
+TEST(ServicesResources, AClipDecodedAheadLaysOutAtOnceAndShowsItsFramesWhenThere) {
+    ServicesTmpDir dir;
+    auto strip = rt::Picture::create(30, 10, true, 0xFF0000FF);
+    strip->fillRect({10, 0, 10, 10}, 0xFF00FF00);
+    ASSERT_TRUE(rt::savePng(*strip, (dir.path / "Intro.png").string()));
+    std::ofstream(dir.path / "Intro.clip") << "frames 3\nfps 12\n";
+    rt::Resources res(dir.path);
+    res.setDecodeClipsAhead(true);
+
+    auto clip = res.clip("Intro");
+    ASSERT_EQ(clip->totalFrames(), 3);
+    EXPECT_EQ(clip->localBounds().width, 10);
+    EXPECT_EQ(clip->localBounds().height, 10);
+    clip->gotoAndStop(2);
+    ASSERT_TRUE(clip->currentPicture());  // waits for the decoder
+    EXPECT_EQ(clip->currentPicture()->getPixel32(5, 5), 0xFF00FF00u);
+    EXPECT_EQ(clip->shownPicture(), clip->currentPicture());
+    EXPECT_TRUE(res.missing().empty());
+}

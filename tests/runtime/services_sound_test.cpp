@@ -134,6 +134,24 @@ TEST_F(ServicesSound, DeviceBackendFallsBackToSilentWhenNoDeviceOpens) {
     EXPECT_NEAR(ch->position(), 600, 1e-6);
 }
 
+// Opened on its own thread, the device (or its absence) is settled by the first use: a failed
+// opening still gives the silent backend with its one line.
+TEST_F(ServicesSound, DeferredDeviceBackendSettlesByItsFirstUse) {
+    EnvVar driver("SDL_AUDIODRIVER", "no-such-driver");
+    testing::internal::CaptureStderr();
+    auto dev = rt::makeDeferredDeviceSoundBackend(loop, dir.path.string());
+    ASSERT_NE(dev, nullptr);
+    auto ch = dev->load("BG_SOUND01")->play(500);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(dev->silent());
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    loop.advance(100);
+    EXPECT_NEAR(ch->position(), 600, 1e-6);
+    // One never used closes cleanly too.
+    auto unused = rt::makeDeferredDeviceSoundBackend(loop, dir.path.string());
+    unused.reset();
+}
+
 // The mixer path itself, on SDL's dummy output: decoding, playing from a position, stopping.
 TEST_F(ServicesSound, MixerBackendPlaysFromPositionAndStops) {
     EnvVar driver("SDL_AUDIODRIVER", "dummy");

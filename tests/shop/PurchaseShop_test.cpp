@@ -62,7 +62,8 @@ TEST_F(Shop, OpensOverTheSceneAndTakesEveryPressUntilClosed) {
 
     open();
     EXPECT_EQ(shopState()["state"], "shopping");
-    for (const char* name : {"cancel_btn", "confirm_btn", "btnsDirLeft0", "btnsDirRight2"})
+    for (const char* name :
+         {"cancel_btn", "confirm_btn", "itemsArray[0].btnsDirLeft", "itemsArray[2].btnsDirRight"})
         EXPECT_NE(game.findControl(name), nullptr) << name;
     EXPECT_EQ(game.findControl("tip_btn"), nullptr);
     // Anywhere on the stage, outside the boards too, input lands in the shop.
@@ -84,8 +85,8 @@ TEST_F(Shop, APurchaseEqualToTheBalanceBuysAndIsSavedBeforeDone) {
     setGoods(35, {1, 2, 3});
     game.scene(1);
     open();
-    tap("btnsDirRight0", 2);
-    tap("btnsDirRight1");
+    tap("itemsArray[0].btnsDirRight", 2);
+    tap("itemsArray[1].btnsDirRight");
     EXPECT_EQ(shopState()["Money"], 35);
     EXPECT_EQ(board().moneyLabel->Face(), 0) << "a cost equal to the balance is affordable";
 
@@ -116,8 +117,8 @@ TEST_F(Shop, TooFewCoinsChangesNothingAndOkReturnsToTheSelection) {
     setGoods(30, {0, 0, 0});
     game.scene(1);
     open();
-    tap("btnsDirRight0", 2);
-    tap("btnsDirRight1");
+    tap("itemsArray[0].btnsDirRight", 2);
+    tap("itemsArray[1].btnsDirRight");
     EXPECT_EQ(board().Money(), 35);
     EXPECT_EQ(board().moneyLabel->Face(), 1);
 
@@ -155,10 +156,10 @@ TEST_F(Shop, CancelSendsEndPurchaseShopOnceAndTheSelectionWaitsForTheNextVisit) 
         EXPECT_TRUE(board().visible()) << "listeners run before anything fades";
     });
     open();
-    tap("btnsDirRight2");
+    tap("itemsArray[2].btnsDirRight");
     tap("confirm_btn");
     tap("tip_btn");
-    tap("btnsDirRight1", 3);
+    tap("itemsArray[1].btnsDirRight", 3);
     // A second press while the board fades out, and a direct call after, close nothing more.
     ASSERT_TRUE(game.tapControl("cancel_btn"));
     game.tapControl("cancel_btn");
@@ -184,18 +185,18 @@ TEST_F(Shop, TheCostColourFollowsTheBalance) {
     for (Case k : {Case{0, 0, 0}, Case{10, 1, 0}, Case{9, 1, 1}, Case{-5, 0, 0}, Case{25, 3, 1}}) {
         setGoods(k.coins);
         open();
-        if (k.plusItem0) tap("btnsDirRight0", k.plusItem0);
+        if (k.plusItem0) tap("itemsArray[0].btnsDirRight", k.plusItem0);
         EXPECT_EQ(board().moneyLabel->Face(), k.row)
             << k.coins << " coins, cost " << board().Money();
         EXPECT_EQ(board().totalMoneyLabel->Score(), std::max(k.coins, 0));
-        while (board().Money() > 0) tap("btnsDirLeft0");
+        while (board().Money() > 0) tap("itemsArray[0].btnsDirLeft");
         shop().endPurchaseShop();
         game.advance(kPastFadeMs);
     }
     // Coins won while the shop was closed recolour the cost when it opens again.
     setGoods(10);
     open();
-    tap("btnsDirRight0", 2);
+    tap("itemsArray[0].btnsDirRight", 2);
     EXPECT_EQ(board().moneyLabel->Face(), 1);
     tap("cancel_btn");
     setGoods(40);
@@ -206,7 +207,7 @@ TEST_F(Shop, TheCostColourFollowsTheBalance) {
 
 TEST_F(Shop, CountsStayWithin0To99) {
     open();
-    tap("btnsDirLeft0");
+    tap("itemsArray[0].btnsDirLeft");
     EXPECT_EQ(shopState()["counts"], nlohmann::json::array({0, 0, 0}));
     EXPECT_EQ(shopState()["Money"], 0);
     for (int i = 0; i < 3; ++i) {
@@ -216,9 +217,9 @@ TEST_F(Shop, CountsStayWithin0To99) {
     EXPECT_EQ(shopState()["counts"], nlohmann::json::array({99, 99, 99}));
     EXPECT_EQ(board().Money(), 99 * (10 + 15 + 20));
     EXPECT_EQ(board().moneyLabel->Score(), 4455);
-    tap("btnsDirRight1");
+    tap("itemsArray[1].btnsDirRight");
     EXPECT_EQ(board().Money(), 4455);
-    tap("btnsDirLeft1");
+    tap("itemsArray[1].btnsDirLeft");
     EXPECT_EQ(board().Money(), 4455 - 15);
     EXPECT_EQ(board().itemsArray[1]->txt->Score(), 98);
 }
@@ -226,7 +227,7 @@ TEST_F(Shop, CountsStayWithin0To99) {
 TEST_F(Shop, AFadeTakenOverEndsInTheStateLastSet) {
     setGoods(100);
     open();
-    tap("btnsDirRight0");
+    tap("itemsArray[0].btnsDirRight");
     ASSERT_TRUE(game.tapControl("confirm_btn"));
     game.advance(100);  // the result board is still fading in
     shop().stopPurchase();
@@ -244,7 +245,7 @@ TEST_F(Shop, StaysOpenAndUsableAcrossASceneChange) {
     game.scene(3);
     game.advance(kPastFadeMs);
     EXPECT_EQ(shopState()["state"], "shopping");
-    tap("btnsDirRight0");
+    tap("itemsArray[0].btnsDirRight");
     tap("confirm_btn");
     EXPECT_EQ(ComInfo::GoodsState, (GoodsRecord{10, {1, 0, 0}}));
     tap("tip_btn");
@@ -252,7 +253,7 @@ TEST_F(Shop, StaysOpenAndUsableAcrossASceneChange) {
     EXPECT_EQ(shopState()["state"], "closed");
     game.scene(1);
     open();
-    tap("btnsDirRight0");
+    tap("itemsArray[0].btnsDirRight");
     tap("confirm_btn");
     EXPECT_EQ(shopState()["state"], "done");
     EXPECT_EQ(ComInfo::GoodsState.coins, 0);
@@ -262,7 +263,7 @@ TEST_F(Shop, ABalanceBelowZeroInMemoryIsNeitherShownNorSpent) {
     setGoods(-20, {0, 0, 0});
     open();
     EXPECT_EQ(board().totalMoneyLabel->Score(), 0);
-    tap("btnsDirRight0");
+    tap("itemsArray[0].btnsDirRight");
     tap("confirm_btn");
     EXPECT_EQ(shopState()["state"], "notEnough");
     EXPECT_EQ(ComInfo::GoodsState.coins, -20) << "nothing was bought";
@@ -287,7 +288,7 @@ TEST_F(ShopWithoutADisk, APurchaseThatCannotBeSavedStillLastsAndIsSaidOnce) {
     open();
     testing::internal::CaptureStderr();
     for (int i = 0; i < 2; ++i) {
-        tap("btnsDirRight0");
+        tap("itemsArray[0].btnsDirRight");
         tap("confirm_btn");
         EXPECT_EQ(shopState()["state"], "done");
         tap("tip_btn");

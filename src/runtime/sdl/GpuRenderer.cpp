@@ -137,7 +137,7 @@ void GpuRenderer::drawNode(const DisplayObject& obj, const Matrix& m, double alp
     } else if (auto* tf = dynamic_cast<const TextField*>(&obj)) {
         drawTextField(*tf, m, alpha);
     } else if (auto* cl = dynamic_cast<const Clip*>(&obj)) {
-        if (auto& p = cl->currentPicture()) drawPicture(p, m, alpha, false);
+        if (auto& p = cl->shownPicture()) drawPicture(p, m, alpha, false);
     }
 }
 

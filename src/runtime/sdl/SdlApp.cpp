@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <memory>
 
@@ -59,6 +60,19 @@ SDL_Renderer* makeRenderer(SDL_Window* w, bool vsync) {
     return SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
 }
 
+bool envFlag(const char* name) {
+    const char* s = std::getenv(name);
+    return s && *s && *s != '0';
+}
+
+// For bench/startup_window.py: the moment of the first present on the monotonic clock, in the
+// same form the bare window program prints it.
+void reportFirstPresent() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    std::fprintf(stderr, "first present: %.3f\n", double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6);
+}
+
 bool drawable(SDL_Window* w, bool background) {
     return !background && !(SDL_GetWindowFlags(w) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
 }
@@ -78,6 +92,7 @@ int runLoop(Runtime& runtime, Video& v, const WindowOptions& opt) {
     double nextDraw = loop.now();
     bool background = false;
     int frames = 0;
+    bool reportFirst = envFlag("PLUMEROC_FIRST_PRESENT");
 
     auto stop = [&] { return runtime.exited() || loop.quitRequested(); };
     while (!stop()) {
@@ -103,6 +118,7 @@ int runLoop(Runtime& runtime, Video& v, const WindowOptions& opt) {
         if (canDraw && (pacedByDisplay || now >= nextDraw)) {
             v.gpu->drawStage(stage);
             SDL_RenderPresent(v.renderer);
+            if (reportFirst && frames == 0) reportFirstPresent();
             double after = loop.now();
             if (pacedByDisplay) {
                 fastPresents = (after - lastPresent < 4.0) ? fastPresents + 1 : 0;
@@ -110,7 +126,7 @@ int runLoop(Runtime& runtime, Video& v, const WindowOptions& opt) {
             }
             lastPresent = after;
             nextDraw = (nextDraw + period > after) ? nextDraw + period : after + period;
-            if (opt.maxFrames > 0 && ++frames >= opt.maxFrames) break;
+            if (++frames >= opt.maxFrames && opt.maxFrames > 0) break;
             if (pacedByDisplay) continue;
             untilDue = std::max(0.0, untilDue - (after - now));
             now = after;
@@ -128,8 +144,11 @@ int runLoop(Runtime& runtime, Video& v, const WindowOptions& opt) {
 
 RenderStats renderStats() { return g_current ? g_current->stats() : g_lastStats; }
 
-int runWindow(RuntimeConfig cfg, const WindowOptions& opt, const std::function<void()>& build,
+int runWindow(RuntimeConfig cfg, const WindowOptions& options, const std::function<void()>& build,
               const std::function<void()>& teardown) {
+    WindowOptions opt = options;
+    if (const char* n = std::getenv("PLUMEROC_EXIT_AFTER_FRAMES"); n && opt.maxFrames == 0)
+        opt.maxFrames = std::max(0, std::atoi(n));
     setHints();
     Video v;
     // Audio is the sound backend's own subsystem; it opens it (or falls back to silence).
