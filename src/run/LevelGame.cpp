@@ -345,6 +345,8 @@ void LevelGame::saveGoods() { ComInfo::sayIfUnsaved(ComInfo::updateGoodsCookie()
 
 void LevelGame::pauseGame() {
     SkillBox::PauseSkill(true);
+    // The skip's glide moves the bird too: it waits with the world.
+    if (hero) rt::Tween::pauseTweensOf(hero.get());
     if (skillBar) skillBar->setState(SkillBar::IDLE);
     fadeInPause();
     if (pauseBoard) pauseBoard->showOut();
@@ -358,6 +360,7 @@ void LevelGame::Continue() {
     SkillBox::PauseSkill(false);
     if (skillBar) skillBar->setState(SkillBar::ACTIVE);
     fadeOutPause([this] {
+        if (hero) rt::Tween::resumeTweensOf(hero.get());
         if (isParent) isParent->worldPause = false;
         if (pausedState_) gameState = *pausedState_;
         pausedState_.reset();

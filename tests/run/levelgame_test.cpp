@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -325,6 +326,24 @@ TEST_F(RunTest, PauseAndContinueTakeTheirTimes) {
     EXPECT_EQ(run().ground->crashMode, 1) << "the crash waited through the pause";
     game.ticks(2);
     EXPECT_GT(run().ground->cameraX, camera);
+}
+
+// The skip's glide to y 150 is the bird moving: a pause holds it where it is, the continue
+// lets it finish.
+TEST_F(RunTest, APauseHoldsTheSkipGlide) {
+    start();
+    while (run().hero->y() < 200) game.ticks(1);  // well away from 150
+    skip();
+    game.ticks(3);
+    tap("pause_btn");
+    const double y = run().hero->y();
+    ASSERT_GT(std::abs(y - 150), 20);
+    game.advance(1500);
+    EXPECT_DOUBLE_EQ(run().hero->y(), y);
+    tap("btn_continue");
+    game.advance(1100);  // the world moves again
+    game.advance(1000);
+    EXPECT_EQ(rt::Tween::countOf(run().hero.get()), 0) << "the glide has finished";
 }
 
 // A pause during the fade that follows a continue: the old fade must not resume the run behind
