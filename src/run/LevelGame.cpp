@@ -380,7 +380,10 @@ void LevelGame::Key_Menu() {
 
 void LevelGame::onDeactive() {
     GameScene::onDeactive();
-    if (pause_btn && pause_btn->visible()) pauseGame();
+    // While the board slides back after a continue the run is still paused: the slide and the
+    // fade would go on while the player is away and resume the run before they return.
+    if ((pause_btn && pause_btn->visible()) || (pauseBoard && pauseBoard->slidingBack()))
+        pauseGame();
 }
 
 void LevelGame::onEnd() {

@@ -505,6 +505,29 @@ TEST_F(RunTest, FocusLossPausesARunningRunButNotTheTutorial) {
     EXPECT_NE(game.findControl("btn_continue"), nullptr);
 }
 
+// A focus loss (a call) just after the continue tap, while the board slides back: the player
+// comes back to the board, not to a run that went on without them.
+TEST_F(RunTest, FocusLostWhileTheBoardSlidesBackKeepsThePause) {
+    startPlaying();
+    game.ticks(10);
+    tap("pause_btn");
+    game.advance(1050);
+    tap("btn_continue");
+    game.advance(200);
+    ASSERT_TRUE(run().pauseBoard->slidingBack());
+    game.loseFocus();
+    game.advance(2000);
+    game.gainFocus();
+    game.advance(1050);
+    EXPECT_EQ(run().gameState, LevelGame::HALTED);
+    EXPECT_EQ(run().pausedState(), LevelGame::RUNNING);
+    EXPECT_TRUE(run().pauseBoard->boardOn);
+    EXPECT_DOUBLE_EQ(run().pauseBoard->x(), 380);
+    tap("btn_continue");
+    game.advance(1100);
+    EXPECT_EQ(run().gameState, LevelGame::RUNNING);
+}
+
 TEST_F(RunTest, TheSwitchesFlipTheirPauseFlags) {
     startPlaying();
     tap("pause_btn");
