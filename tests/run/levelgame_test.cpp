@@ -344,6 +344,15 @@ TEST_F(RunTest, APauseHoldsTheSkipGlide) {
     game.advance(1100);  // the world moves again
     game.advance(1000);
     EXPECT_EQ(rt::Tween::countOf(run().hero.get()), 0) << "the glide has finished";
+
+    // Left while the glide waits, the run leaves no tween behind.
+    game.scene(3);
+    const int tweens = rt::Tween::count();  // the level select's own, which it makes again
+    game.advance(2000);
+    startPlaying();
+    tap("pause_btn");
+    tap("btn_again");
+    EXPECT_EQ(rt::Tween::count(), tweens);
 }
 
 // A pause during the fade that follows a continue: the old fade must not resume the run behind
