@@ -15,8 +15,9 @@ Clip::Clip(std::vector<std::shared_ptr<Picture>> frames, double fps)
 }
 
 Clip::Clip(int count, int width, int height, double fps,
-           std::shared_future<std::vector<std::shared_ptr<Picture>>> frames)
-    : pending_(std::move(frames)),
+           std::shared_future<std::shared_ptr<Picture>> strip)
+    : pending_(std::move(strip)),
+      shown_(Picture::create(std::max(width, 0), std::max(height, 0), true)),
       count_(std::max(count, 0)),
       frameW_(std::max(width, 0)),
       frameH_(std::max(height, 0)),
@@ -26,10 +27,8 @@ Clip::Clip(int count, int width, int height, double fps,
 
 void Clip::settle() const {
     if (!pending_.valid()) return;
-    frames_ = pending_.get();
+    strip_ = pending_.get();
     pending_ = {};
-    // The decoder gives one picture per frame, even for art it could not read.
-    frames_.resize(static_cast<size_t>(count_));
 }
 
 void Clip::play() {
@@ -56,7 +55,7 @@ void Clip::gotoAndPlay(int frame) {
 }
 
 Rect Clip::localBounds() const {
-    if (pending_.valid()) return {0, 0, frameW_, frameH_};
+    if (fromStrip()) return {0, 0, frameW_, frameH_};
     auto& p = currentPicture();
     if (!p || p->disposed()) return {};
     return p->rect();
@@ -65,6 +64,18 @@ Rect Clip::localBounds() const {
 const std::shared_ptr<Picture>& Clip::currentPicture() const {
     static const std::shared_ptr<Picture> none;
     settle();
+    if (fromStrip()) {
+        if (count_ == 0) return none;
+        int frame = std::clamp(current_, 1, totalFrames());
+        if (frame != shownFrame_) {
+            shownFrame_ = frame;
+            // Every pixel is replaced, alpha included; a missing strip leaves the frame clear.
+            if (strip_)
+                shown_->copyPixels(*strip_, Rect{(frame - 1) * frameW_, 0, frameW_, frameH_},
+                                   Point{0, 0});
+        }
+        return shown_;
+    }
     if (frames_.empty()) return none;
     return frames_[std::clamp(current_, 1, totalFrames()) - 1];
 }

@@ -14,10 +14,13 @@ namespace rt {
 class Clip : public DisplayObject {
   public:
     Clip(std::vector<std::shared_ptr<Picture>> frames, double fps);
-    // A clip whose frames (count of them, each width x height) are still being decoded: it lays
-    // out and plays at once, and draws nothing until they are there.
+    // A clip of count frames, each width x height, cut from one horizontal strip (frame i at
+    // (i * width, 0)); a strip that could not be read gives transparent frames. The strip may
+    // still be being decoded: the clip lays out and plays at once, and draws nothing until it
+    // is there. Only the frame on show is cut out, into one picture the clip reuses, so the
+    // frames are never held twice (nor uploaded to the GPU one texture each).
     Clip(int count, int width, int height, double fps,
-         std::shared_future<std::vector<std::shared_ptr<Picture>>> frames);
+         std::shared_future<std::shared_ptr<Picture>> strip);
 
     int currentFrame() const { return current_; }
     int totalFrames() const { return count_; }
@@ -32,6 +35,8 @@ class Clip : public DisplayObject {
 
     Rect localBounds() const override;
     // The current frame's picture (waiting for the frames if they are still being decoded).
+    // A clip cut from a strip shows every frame through the same picture, rewritten when the
+    // frame changes: keep a copy, not this picture, to hold on to one frame.
     const std::shared_ptr<Picture>& currentPicture() const;
     // The same for drawing: nothing while the frames are still being decoded.
     const std::shared_ptr<Picture>& shownPicture() const;
@@ -39,8 +44,14 @@ class Clip : public DisplayObject {
   private:
     void pulse(double nowMs);
     void settle() const;
+    bool fromStrip() const { return bool(shown_); }
     mutable std::vector<std::shared_ptr<Picture>> frames_;
-    mutable std::shared_future<std::vector<std::shared_ptr<Picture>>> pending_;
+    // A strip clip: the strip (while decoding, its future), and the picture showing frame
+    // shownFrame_ of it.
+    mutable std::shared_future<std::shared_ptr<Picture>> pending_;
+    mutable std::shared_ptr<Picture> strip_;
+    std::shared_ptr<Picture> shown_;
+    mutable int shownFrame_ = 0;
     int count_ = 0;
     double frameW_ = 0, frameH_ = 0;
     double fps_;
