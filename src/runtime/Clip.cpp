@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 
 namespace rt {
 
@@ -14,9 +15,48 @@ Clip::Clip(std::vector<std::shared_ptr<Picture>> frames, double fps)
     play();
 }
 
+struct Clip::Packed {
+    int count = 0, width = 0, height = 0;
+    // Frame i's runs are [start[i], start[i + 1]): run r is counts[r] pixels of colours[r], in
+    // the frame's row-major order (a run may carry on into the next row).
+    std::vector<size_t> start;
+    std::vector<uint32_t> colours;
+    std::vector<uint16_t> counts;
+};
+
+std::shared_ptr<const Clip::Packed> Clip::pack(const Picture* strip, int count, int width,
+                                               int height) {
+    auto p = std::make_shared<Packed>();
+    p->count = std::max(count, 0);
+    p->width = std::max(width, 0);
+    p->height = std::max(height, 0);
+    const uint32_t* px = strip ? strip->data() : nullptr;
+    int sw = strip ? strip->width() : 0, sh = strip ? strip->height() : 0;
+    for (int f = 0; f < p->count; ++f) {
+        p->start.push_back(p->colours.size());
+        for (int y = 0; y < p->height; ++y)
+            for (int x = 0; x < p->width; ++x) {
+                // Outside the strip the frame is clear, as a copy from it would leave it.
+                int sx = f * p->width + x;
+                uint32_t c = (sx < sw && y < sh) ? px[static_cast<size_t>(y) * sw + sx] : 0;
+                if (p->start.back() < p->colours.size() && p->colours.back() == c &&
+                    p->counts.back() < UINT16_MAX) {
+                    ++p->counts.back();
+                } else {
+                    p->colours.push_back(c);
+                    p->counts.push_back(1);
+                }
+            }
+    }
+    p->start.push_back(p->colours.size());
+    p->colours.shrink_to_fit();
+    p->counts.shrink_to_fit();
+    return p;
+}
+
 Clip::Clip(int count, int width, int height, double fps,
-           std::shared_future<std::shared_ptr<Picture>> strip)
-    : pending_(std::move(strip)),
+           std::shared_future<std::shared_ptr<const Packed>> frames)
+    : pending_(std::move(frames)),
       shown_(Picture::create(std::max(width, 0), std::max(height, 0), true)),
       count_(std::max(count, 0)),
       frameW_(std::max(width, 0)),
@@ -27,7 +67,7 @@ Clip::Clip(int count, int width, int height, double fps,
 
 void Clip::settle() const {
     if (!pending_.valid()) return;
-    strip_ = pending_.get();
+    packed_ = pending_.get();
     pending_ = {};
 }
 
@@ -69,10 +109,14 @@ const std::shared_ptr<Picture>& Clip::currentPicture() const {
         int frame = std::clamp(current_, 1, totalFrames());
         if (frame != shownFrame_) {
             shownFrame_ = frame;
-            // Every pixel is replaced, alpha included; a missing strip leaves the frame clear.
-            if (strip_)
-                shown_->copyPixels(*strip_, Rect{(frame - 1) * frameW_, 0, frameW_, frameH_},
-                                   Point{0, 0});
+            // Every pixel is replaced, alpha included.
+            const Packed* p = packed_.get();
+            if (p && frame <= p->count && p->width == shown_->width() &&
+                p->height == shown_->height()) {
+                uint32_t* out = shown_->mutableData();
+                for (size_t r = p->start[frame - 1]; r < p->start[frame]; ++r)
+                    out = std::fill_n(out, p->counts[r], p->colours[r]);
+            }
         }
         return shown_;
     }

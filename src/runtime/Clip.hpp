@@ -14,13 +14,19 @@ namespace rt {
 class Clip : public DisplayObject {
   public:
     Clip(std::vector<std::shared_ptr<Picture>> frames, double fps);
-    // A clip of count frames, each width x height, cut from one horizontal strip (frame i at
-    // (i * width, 0)); a strip that could not be read gives transparent frames. The strip may
-    // still be being decoded: the clip lays out and plays at once, and draws nothing until it
-    // is there. Only the frame on show is cut out, into one picture the clip reuses, so the
-    // frames are never held twice (nor uploaded to the GPU one texture each).
+    // A strip's frames, each kept as runs of equal pixels: clip art is mostly clear or flat,
+    // so this holds a fraction of the strip's pixels.
+    struct Packed;
+    // Packs count frames of width x height from a horizontal strip (frame i at (i * width, 0));
+    // without a strip (art that could not be read) the frames are transparent.
+    static std::shared_ptr<const Packed> pack(const Picture* strip, int count, int width,
+                                              int height);
+    // A clip of count frames, each width x height, from packed frames that may still be being
+    // made (on a decoder's thread): the clip lays out and plays at once, and draws nothing until
+    // they are there. Only the frame on show is unpacked, into one picture the clip reuses, so
+    // the frames are never held whole (nor uploaded to the GPU one texture each).
     Clip(int count, int width, int height, double fps,
-         std::shared_future<std::shared_ptr<Picture>> strip);
+         std::shared_future<std::shared_ptr<const Packed>> frames);
 
     int currentFrame() const { return current_; }
     int totalFrames() const { return count_; }
@@ -46,10 +52,10 @@ class Clip : public DisplayObject {
     void settle() const;
     bool fromStrip() const { return bool(shown_); }
     mutable std::vector<std::shared_ptr<Picture>> frames_;
-    // A strip clip: the strip (while decoding, its future), and the picture showing frame
-    // shownFrame_ of it.
-    mutable std::shared_future<std::shared_ptr<Picture>> pending_;
-    mutable std::shared_ptr<Picture> strip_;
+    // A packed clip: its frames (while they are made, their future), and the picture showing
+    // frame shownFrame_ of them.
+    mutable std::shared_future<std::shared_ptr<const Packed>> pending_;
+    mutable std::shared_ptr<const Packed> packed_;
     std::shared_ptr<Picture> shown_;
     mutable int shownFrame_ = 0;
     int count_ = 0;

@@ -126,10 +126,11 @@ std::shared_ptr<Clip> Resources::clip(const std::string& name) {
         fs::path file = dir_ / (name + ".png");
         if (auto size = pngSize(file); size && size->first / frames > 0) {
             int fw = size->first / frames, fh = size->second;
-            auto future = std::async(std::launch::async, [file] {
+            auto future = std::async(std::launch::async, [file, frames, fw, fh] {
                 auto strip = loadPng(file.string());
+                auto packed = Clip::pack(strip.get(), frames, fw, fh);
                 SDL_TLSCleanup();  // SDL keeps an error text per thread; this one is not SDL's own
-                return strip;
+                return packed;
             });
             return std::make_shared<Clip>(frames, fw, fh, fps > 0 ? fps : 24, future.share());
         }
@@ -140,9 +141,9 @@ std::shared_ptr<Clip> Resources::clip(const std::string& name) {
         reportMissing(name);
         return std::make_shared<Clip>(std::vector<std::shared_ptr<Picture>>{standIn()}, 24);
     }
-    std::promise<std::shared_ptr<Picture>> ready;
+    std::promise<std::shared_ptr<const Clip::Packed>> ready;
+    ready.set_value(Clip::pack(strip.get(), frames, fw, strip->height()));
     int fh = strip->height();
-    ready.set_value(std::move(strip));
     return std::make_shared<Clip>(frames, fw, fh, fps > 0 ? fps : 24, ready.get_future().share());
 }
 
