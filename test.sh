@@ -15,3 +15,6 @@ bash scripts/build.sh build-asan -DPLUMEROC_SANITIZE=ON -DPLUMEROC_BENCH=OFF -DC
   ctest --output-on-failure -j "$jobs")
 
 bash fuzz/run.sh 20
+
+# The browser version: built for WebAssembly and played in headless Chromium.
+bash scripts/web/test.sh

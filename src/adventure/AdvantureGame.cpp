@@ -23,6 +23,13 @@ void removeFrom(const rt::ContainerPtr& parent, const rt::DisplayObjectPtr& chil
     if (parent && child) parent->removeChild(*child);
 }
 
+// The touch circle only shows where the finger is and takes no input: drawn around a finger
+// on the pause button, it would otherwise take that finger's release, and the button its click.
+class TouchCircle : public rt::Shape {
+  public:
+    bool hitsContent(double, double) const override { return false; }
+};
+
 // The level's own background: "IMA_LevelBg_01" for level 0, and so on.
 std::string levelBackground(int level) { return "IMA_LevelBg_0" + std::to_string(level + 1); }
 
@@ -84,7 +91,7 @@ void AdvantureGame::onStart() {
     pauseClick.btnF = [this] { pauseGame(); };
     pauseGroup_.emplace(std::vector<RadioBox::Arg>{pause_btn, pauseClick});
 
-    circleLayer = rt::make<rt::Shape>();
+    circleLayer = rt::make<TouchCircle>();
     circleLayer->setName("circleLayer");
     sprite->addChild(circleLayer);
 
@@ -263,8 +270,10 @@ void AdvantureGame::continueGame() {
         {rt::prop(pauseShadow, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 0)})
         .onComplete([this] {
             pauseShadow->setVisible(false);
-            // The waiting phase draws nothing: a circle of a finger held now would stay frozen.
+            // The waiting phase draws nothing: a circle of a finger held now would stay frozen,
+            // and the next press would take up its cycle where this one left it.
             circleLayer->graphics().clear();
+            fingerR = 0;
             gameInited = false;
             if (isParent) isParent->worldPause = false;
             gameState = RUNNING;

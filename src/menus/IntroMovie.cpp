@@ -25,8 +25,11 @@ IntroMovie::~IntroMovie() {
     rt::Tween::killTweensOf(this);
 }
 
+// The fade stops with the clip: a fade left running while the game is away would hand over to
+// the title, and start its music, in the background.
 void IntroMovie::stop() {
     if (clip_) clip_->stop();
+    rt::Tween::pauseTweensOf(this);
 }
 
 void IntroMovie::lastFrameAction() {

@@ -24,6 +24,7 @@ class IntroMovie : public rt::Container {
     double showDelay = 0;
     double showDown = 1;
 
+    // Stops the clip where it stands, and its fade-out if one runs.
     void stop();
 
   private:

@@ -12,11 +12,14 @@
 #include "shop/PurchaseShop.hpp"
 
 namespace {
-// A store that keeps nothing (memory only) must not stop play; the player hears of it once.
+// A store that keeps nothing (memory only) must not stop play; the player hears of it once a
+// game. A later root in the same process (the tests, the driver) is a fresh game and is told.
 void saveCounts() {
-    static bool told = false;
-    if (ComInfo::updateGoodsCookie() || told) return;
-    told = true;
+    if (ComInfo::updateGoodsCookie()) return;
+    static std::weak_ptr<rt::DisplayObject> toldGame;
+    rt::DisplayObject* game = Plumeroc::_root;
+    if (auto told = toldGame.lock(); told && told.get() == game) return;
+    if (game) toldGame = game->weak_from_this();
     std::cerr << "SkillBar: the item counts could not be saved; they last for this run only\n";
 }
 

@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 #include <malloc.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -88,8 +91,11 @@ void Runtime::openURL(const std::string& url) {
     }
     openedUrls_.push_back(url);
     if (cfg_.recordUrls) return;
+#if defined(__EMSCRIPTEN__)
+    // A new tab that cannot reach back into the game's page.
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, url.c_str());
+#elif SDL_VERSION_ATLEAST(2, 0, 14)
     // SDL hands the address to the desktop's opener as one argument; no shell sees it.
-#if SDL_VERSION_ATLEAST(2, 0, 14)
     if (SDL_OpenURL(url.c_str()) != 0) trace("openURL: cannot open " + url + ": " + SDL_GetError());
 #else
     trace("openURL: not supported here: " + url);
@@ -101,7 +107,11 @@ void Runtime::exit() {
     loop_->requestQuit();
 }
 
-void Runtime::collect() { malloc_trim(0); }
+void Runtime::collect() {
+#ifndef __EMSCRIPTEN__  // a page's memory only grows
+    malloc_trim(0);
+#endif
+}
 
 void Runtime::trace(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());

@@ -54,6 +54,15 @@ constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
 
 // Loaded once, by whichever thread first opens a device; every later use comes after that.
 const MixApi& loadMixer() {
+#ifdef __EMSCRIPTEN__
+    // The page links SDL_mixer in: there is no library to open.
+    static const MixApi linked{&::Mix_Init,         &::Mix_Quit,         &::Mix_OpenAudio,
+                               &::Mix_CloseAudio,   &::Mix_QuerySpec,    &::Mix_AllocateChannels,
+                               &::Mix_LoadWAV_RW,   &::Mix_QuickLoad_RAW, &::Mix_FreeChunk,
+                               &::Mix_PlayChannelTimed, &::Mix_HaltChannel, &::Mix_Playing,
+                               &::Mix_Volume,       {}};
+    return linked;
+#endif
     static MixApi api;
     static std::once_flag once;
     std::call_once(once, [] {
@@ -337,7 +346,11 @@ std::unique_ptr<SoundBackend> makeDeviceSoundBackend(EventLoop& loop,
 
 std::unique_ptr<SoundBackend> makeDeferredDeviceSoundBackend(EventLoop& loop,
                                                              const std::string& assetsDir) {
+#ifdef __EMSCRIPTEN__
+    return makeDeviceSoundBackend(loop, assetsDir);  // one thread: the page's
+#else
     return std::make_unique<DeferredDeviceBackend>(loop, assetsDir);
+#endif
 }
 
 }  // namespace rt

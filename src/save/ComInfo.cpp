@@ -10,11 +10,12 @@
 
 using json = nlohmann::json;
 
+// In the order of the other games tiles' pictures (tools/artgen), each named after its game.
 const std::array<std::string, 4> ComInfo::OtherGameLinks = {
-    "https://games.korim.example/android/skyhopper.apk",
-    "https://games.korim.example/android/reefracer.apk",
-    "https://games.korim.example/android/lanternmoth.apk",
-    "https://games.korim.example/android/pebblepost.apk",
+    "https://games.korim.example/android/pebblepop.apk",
+    "https://games.korim.example/android/cometkite.apk",
+    "https://games.korim.example/android/mossminer.apk",
+    "https://games.korim.example/android/tidyturtle.apk",
 };
 const std::array<int, 3> ComInfo::GoodsPriceArray = {10, 15, 20};
 const std::string ComInfo::xmlUrl = "https://games.korim.example/plumeroc/update-descriptor.xml";

@@ -12,7 +12,7 @@ ConfirmBoard::ConfirmBoard(PurchaseShop* shop) : isParent(shop) {
     cLabel = rt::make<BitmapSquare>(UI_map::P_C_LabelMap, 25, 22);
     cLabel->setName("cLabel");
     addChild(cLabel);
-    tip_btn = shop_parts::button(UI_map::P_Btns02Map, 1, "tip_btn", 135, 68);
+    tip_btn = BtnSprite::fromRow(UI_map::P_Btns02Map, 1, "tip_btn", 135, 68);
     addChild(tip_btn);
     RadioBoxOptions ok;
     ok.btnF = [shop] {

@@ -32,8 +32,8 @@ ShopBoard::ShopBoard(PurchaseShop* shop) : isParent(shop) {
     totalMoneyLabel->setName("totalMoneyLabel");
     addChild(totalMoneyLabel);
     totalMoneyLabel->alignTo(kPanelX + kSlotCentreX, kPanelY + kBalanceCentreY);
-    cancel_btn = shop_parts::button(UI_map::P_Btns01Map, 0, "cancel_btn", 15, 272);
-    confirm_btn = shop_parts::button(UI_map::P_Btns01Map, 1, "confirm_btn", 325, 272);
+    cancel_btn = BtnSprite::fromRow(UI_map::P_Btns01Map, 0, "cancel_btn", 15, 272);
+    confirm_btn = BtnSprite::fromRow(UI_map::P_Btns01Map, 1, "confirm_btn", 325, 272);
     addChild(cancel_btn);
     addChild(confirm_btn);
     for (int i = 0; i < int(itemsArray.size()); ++i) {

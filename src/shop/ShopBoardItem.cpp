@@ -24,9 +24,9 @@ ShopBoardItem::ShopBoardItem(ShopBoard* board, int id) : isParent(board), ID_(id
     labelIcon->setFace(0);
     addChild(labelIcon);
     // Named by their row's place in the list, so the driver tells the rows' controls apart.
-    btnsDirLeft = shop_parts::button(UI_map::P_I_BtnsDir01Map, 0, name() + ".btnsDirLeft", 76, 12);
+    btnsDirLeft = BtnSprite::fromRow(UI_map::P_I_BtnsDir01Map, 0, name() + ".btnsDirLeft", 76, 12);
     btnsDirRight =
-        shop_parts::button(UI_map::P_I_BtnsDir01Map, 1, name() + ".btnsDirRight", 168, 12);
+        BtnSprite::fromRow(UI_map::P_I_BtnsDir01Map, 1, name() + ".btnsDirRight", 168, 12);
     addChild(btnsDirLeft);
     addChild(btnsDirRight);
     txt = rt::make<ScoreLabel>(UI_map::P_Numbers02Map, -5.0);

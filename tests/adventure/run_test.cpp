@@ -91,6 +91,30 @@ TEST(AdventureRun, APressOnThePauseButtonStartsPlayAndItsClickPauses) {
     EXPECT_EQ(run.ground->cameraX, 0);
 }
 
+// A real tap lasts a few ticks, during which the circle is drawn around the finger, over the
+// pause button: the release must still reach the button, whether the press started play or not.
+TEST(AdventureRun, ThePauseButtonHeldForSomeTicksPausesOnRelease) {
+    for (bool waiting : {true, false}) {
+        for (int hold : {1, 4, 11, 12}) {
+            AdventureGame game;
+            auto& run = game.startRun();
+            if (!waiting) {
+                game.press(240, 160);
+                game.ticks(5);
+                game.release(240, 160);
+            }
+            rt::Rect b = game.findControl("pause_btn")->getBounds(nullptr);
+            const double x = b.x + b.width / 2, y = b.y + b.height / 2;
+            game.press(x, y);
+            game.ticks(hold);
+            ASSERT_FALSE(run.circleLayer->graphics().bounds().isEmpty());
+            game.release(x, y);
+            EXPECT_EQ(run.gameState, AdvantureGame::HALTED) << waiting << " " << hold;
+            EXPECT_TRUE(run.pauseBoard->boardOn) << waiting << " " << hold;
+        }
+    }
+}
+
 TEST(AdventureRun, ContinueReturnsToWaitingWithoutTheFinger) {
     AdventureGame game;
     auto& run = game.startRun();
@@ -112,6 +136,8 @@ TEST(AdventureRun, ContinueReturnsToWaitingWithoutTheFinger) {
     game.press(240, 160);
     game.ticks(1);
     EXPECT_EQ(run.ground->cameraX, camera + 3);
+    // The circle of the new press starts its cycle afresh: drawn at 0, now 2.
+    EXPECT_EQ(run.fingerR, 2);
 }
 
 // A pause during a continue's fade: the old fade must not resume the run behind the board.
@@ -140,6 +166,21 @@ TEST(AdventureRun, APauseDuringTheContinueFadeStaysPaused) {
     game.ticks(40);
     EXPECT_EQ(run.gameState, AdvantureGame::RUNNING);
     EXPECT_FALSE(game.root().worldPause);
+}
+
+// A run left while a continue's fades are pending: they belong to the old run and must not
+// reach the next one (its shadow, its waiting phase).
+TEST(AdventureRun, ANewRunIsNotReachedByTheOldRunsFades) {
+    AdventureGame game;
+    game.startRun();
+    flyPauseAndContinue(game, 5);
+    game.advance(600);  // slid back; the shadow's fade and the button's fade-in are running
+    auto& run = game.startRun();
+    game.press(240, 160);
+    game.ticks(40);
+    EXPECT_TRUE(run.gameInited);
+    EXPECT_EQ(run.ground->cameraX, 3 * 40);
+    EXPECT_NEAR(run.pause_btn->alpha(), 1, 1e-9);
 }
 
 TEST(AdventureRun, ADoubleTapOnContinueContinuesOnce) {

@@ -52,6 +52,23 @@ TEST_F(MenuTest, FocusLostDuringTheIntroStopsItAndItsReturnShowsTheTitle) {
     EXPECT_EQ(game.sceneNumber(), 1);
 }
 
+// Lost while the clip fades: the fade waits too, so the title and its music do not start while
+// the game is away; the return shows the title.
+TEST_F(MenuTest, FocusLostDuringTheIntroFadeHoldsTheFade) {
+    game.advance(2700);
+    ASSERT_LT(menu()["alpha"].get<double>(), 1.0);
+    game.loseFocus();
+    double alpha = menu()["alpha"];
+    game.advance(3000);
+    EXPECT_EQ(game.sceneNumber(), 0);
+    EXPECT_EQ(menu()["alpha"], alpha);
+    EXPECT_EQ(introPlays(), 0);
+    game.gainFocus();
+    EXPECT_EQ(game.sceneNumber(), 1);
+    game.advance(3000);
+    EXPECT_EQ(introPlays(), 1);
+}
+
 TEST(IntroMovie, WithoutAnEndCallbackItStopsOnItsLastFrameAndSaysSo) {
     HeadlessRoot game;
     std::vector<rt::PicturePtr> frames;
@@ -145,10 +162,9 @@ TEST_F(MenuTest, TheTitleMusicPlaysOnAcrossMenusAndStartsAfreshAfterARun) {
     ASSERT_TRUE(game.tapControl("back_btn"));
     EXPECT_EQ(game.sceneNumber(), 1);
     EXPECT_EQ(introPlays(), 1);
-    // What a run does to the music.
+    // A run stops the title music; the menu after it starts it again from its beginning.
     game.scene(4);
-    game.sound().stopAllMusic();
-    game.root().IntroMusic = false;
+    game.ticks(10);
     game.scene(3);
     EXPECT_EQ(introPlays(), 2);
     EXPECT_EQ(game.runtime().sound().log()->back().startMs, 0);

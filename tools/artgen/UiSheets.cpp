@@ -161,7 +161,7 @@ void fingerPushCell(cairo_t* cr, int c, int) {
     }
 }
 
-// ---- other games tiles (imaginary siblings of ours) --------------------------------------
+// ---- other games tiles, in the order of ComInfo::OtherGameLinks ---------------------------
 void otherGameCell(cairo_t* cr, int c, int) {
     static const char* names[4] = {"PEBBLE POP", "COMET KITE", "MOSS MINER", "TIDY TURTLE"};
     static const uint32_t bgs[4] = {0x2EC4B6, 0x5A3FA8, 0x4E9F3D, 0x3A86FF};

@@ -1,0 +1,215 @@
+#include "runtime/web/WebApp.hpp"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "runtime/sdl/GpuRenderer.hpp"
+#include "runtime/sdl/SdlInput.hpp"
+#include "runtime/web/WebStorage.hpp"
+
+namespace rt::web {
+
+namespace {
+
+// Sound starts at the player's first gesture, in every browser alike (some would let the page
+// start it at once): the audio context is held until the first click, touch or key.
+// clang-format off
+EM_JS(void, js_watchGestures, (void), {
+    var kinds = ["pointerdown", "mousedown", "touchstart", "keydown"];
+    var first = function() {
+        Module.plumerocGestured = true;
+        kinds.forEach(function(k) { removeEventListener(k, first, true); });
+        var ctx = Module.SDL2 && Module.SDL2.audioContext;
+        if (ctx && ctx.state !== "running") ctx.resume();
+    };
+    kinds.forEach(function(k) { addEventListener(k, first, true); });
+});
+EM_JS(void, js_holdSound, (void), {
+    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && !Module.plumerocGestured) ctx.suspend();
+});
+// clang-format on
+
+// Everything the page keeps between frames; it lives until the game exits.
+struct Page {
+    RuntimeConfig cfg;
+    PageOptions opt;
+    std::function<void()> build, teardown;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<sdl::GpuRenderer> gpu;
+    std::unique_ptr<Runtime> runtime;
+    std::unique_ptr<sdl::SdlInput> input;
+    bool started = false;
+};
+Page* page = nullptr;
+
+// What the frames cost since the last reset.
+double costSum = 0, costWorst = 0, costSince = 0;
+int costFrames = 0;
+
+void noteCost(double ms) {
+    costSum += ms;
+    costWorst = std::max(costWorst, ms);
+    ++costFrames;
+}
+
+// The canvas fills the page's game area (the page's style sizes it); the window follows the
+// canvas's size in CSS pixels, and the renderer stretches the stage over it exactly.
+void fitCanvas(Page& p) {
+    double cw = 0, ch = 0;
+    if (emscripten_get_element_css_size(p.opt.canvas.c_str(), &cw, &ch) !=
+        EMSCRIPTEN_RESULT_SUCCESS)
+        return;
+    int w = std::max(1, int(std::lround(cw))), h = std::max(1, int(std::lround(ch)));
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(p.window, &ww, &wh);
+    if (w != ww || h != wh) SDL_SetWindowSize(p.window, w, h);
+}
+
+void finish(Page& p) {
+    emscripten_cancel_main_loop();
+    try {
+        if (p.teardown) p.teardown();
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "Plumeroc stopped: %s\n", ex.what());
+    }
+    p.input.reset();
+    if (p.gpu) p.gpu->dropAll();
+    p.runtime.reset();
+    EM_ASM({
+        if (Module.onGameExit) Module.onGameExit();
+    });
+}
+
+bool start(Page& p) {
+    try {
+        p.cfg.clock = EventLoop::ClockKind::Real;
+        p.runtime = std::make_unique<Runtime>(p.cfg);
+        p.runtime->resources().setDecodeClipsAhead(false);  // a page has one thread
+        p.input = std::make_unique<sdl::SdlInput>(*p.runtime->stage());
+        js_holdSound();  // the sound backend has opened the audio context by now
+        if (p.build) p.build();
+        return true;
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "Plumeroc stopped: %s\n", ex.what());
+        return false;
+    }
+}
+
+void frame() {
+    Page& p = *page;
+    double began = emscripten_get_now();
+    if (!p.started) {
+        // The saved copy comes from IndexedDB first; the canvas stays black meanwhile.
+        if (!storageReady()) return;
+        p.started = true;
+        if (!start(p)) return finish(p);
+    }
+    Runtime& rtm = *p.runtime;
+    auto stop = [&] { return rtm.exited() || rtm.loop().quitRequested(); };
+    fitCanvas(p);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(p.window, &ww, &wh);
+    SDL_Event e;
+    while (!stop() && SDL_PollEvent(&e)) {
+        // Focus comes from the page's own events (below); SDL's also fire for the canvas.
+        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                          e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED))
+            continue;
+        if (e.type == SDL_QUIT) continue;  // a page is closed by the browser, not by the game
+        p.input->handle(e, ww, wh);
+    }
+    if (!stop()) rtm.loop().runDue();
+    if (stop()) return finish(p);
+    p.gpu->drawStage(*rtm.stage());
+    SDL_RenderPresent(p.renderer);
+    noteCost(emscripten_get_now() - began);
+}
+
+// A hidden tab, or a window that lost the focus, is a lost focus, as an app sent to the
+// background is on a phone. Delivered at once: a hidden tab gets no more frames to deliver it in.
+void setFocus(bool focused) {
+    if (!page || !page->input || !page->runtime) return;
+    Runtime& rtm = *page->runtime;
+    if (rtm.exited() || rtm.loop().quitRequested()) return;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(page->window, &ww, &wh);
+    page->input->handle(e, ww, wh);
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    setFocus(!e->hidden);
+    return EM_FALSE;
+}
+
+EM_BOOL onWindowFocus(int type, const EmscriptenFocusEvent*, void*) {
+    setFocus(type == EMSCRIPTEN_EVENT_FOCUS);
+    return EM_FALSE;
+}
+
+}  // namespace
+
+FrameCost frameCost() {
+    FrameCost c;
+    c.frames = costFrames;
+    c.worstMs = costWorst;
+    c.meanMs = costFrames ? costSum / costFrames : 0;
+    c.elapsedMs = emscripten_get_now() - costSince;
+    return c;
+}
+
+void resetFrameCost() {
+    costSum = costWorst = 0;
+    costFrames = 0;
+    costSince = emscripten_get_now();
+}
+
+void runPage(RuntimeConfig cfg, const PageOptions& opt, std::function<void()> build,
+             std::function<void()> teardown) {
+    if (page) return;
+    page = new Page;
+    Page& p = *page;
+    p.cfg = std::move(cfg);
+    p.opt = opt;
+    p.build = std::move(build);
+    p.teardown = std::move(teardown);
+    // The mouse is already touch point 0: SDL must not hand it back as a finger too.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "Cannot start the video system: %s\n", SDL_GetError());
+        return;
+    }
+    p.window = SDL_CreateWindow("Plumeroc", 0, 0, 960, 640,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (p.window) p.renderer = SDL_CreateRenderer(p.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!p.renderer) {
+        std::fprintf(stderr, "Cannot draw on the page: %s\n", SDL_GetError());
+        EM_ASM({
+            if (Module.onNoWebGL) Module.onNoWebGL();
+        });
+        return;
+    }
+    p.gpu = std::make_unique<sdl::GpuRenderer>(p.renderer);
+    fitCanvas(p);
+    js_watchGestures();
+    mountStorage(p.cfg.dataDir.string());
+    // The window's own focus only (not captured from its elements, such as the canvas).
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onWindowFocus);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onWindowFocus);
+    // 0 fps: the browser's own frame callback paces the loop (the display's rate).
+    emscripten_set_main_loop(frame, 0, 0);
+}
+
+}  // namespace rt::web

@@ -1,0 +1,34 @@
+#pragma once
+// The browser backend: the page's canvas with the GPU renderer (WebGL), SDL's input and audio
+// as emscripten provides them (sound held until the first gesture), the store's folder on
+// IndexedDB, and the loop run from the browser's frame callback (requestAnimationFrame): each
+// frame delivers the input, runs what is due and draws; nothing ever blocks the page.
+
+#include <functional>
+#include <string>
+
+#include "runtime/Runtime.hpp"
+
+namespace rt::web {
+
+struct PageOptions {
+    std::string canvas = "#canvas";  // the canvas the stage fills, stretched exactly
+};
+
+// Opens the canvas and mounts the store's folder (cfg.dataDir), then, once the saved copy is
+// read, makes the Runtime (real clock, device sound), calls build() once and keeps running the
+// loop on the browser's frames until the game exits; then calls teardown() while the Runtime
+// still exists and tells the page (Module.onGameExit). Returns at once: the page runs on.
+void runPage(RuntimeConfig cfg, const PageOptions& opt, std::function<void()> build,
+             std::function<void()> teardown = {});
+
+// The frame cost since the last reset, for the page's figures: the mean and worst time spent
+// in one frame callback (input, due work, drawing), in ms, the frames drawn and the time passed.
+struct FrameCost {
+    double meanMs = 0, worstMs = 0, elapsedMs = 0;
+    int frames = 0;
+};
+FrameCost frameCost();
+void resetFrameCost();
+
+}  // namespace rt::web

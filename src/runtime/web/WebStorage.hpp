@@ -1,0 +1,19 @@
+#pragma once
+// The store's folder in the browser: IndexedDB (emscripten's IDBFS) behind the page's in-memory
+// file system. The saved copy is read once before the game starts; after every committed write
+// to any store (SQLite's commit hook) the folder is written back to IndexedDB in one
+// transaction, so the saved copy is always the folder as it stood between two writes: the old
+// or the new value, never a torn one. Where IndexedDB refuses (private browsing), one console
+// line says so and the game plays on with its store in memory.
+
+#include <string>
+
+namespace rt::web {
+
+// Mounts dir and starts reading the saved copy; ready() turns true when it is in place.
+void mountStorage(const std::string& dir);
+bool storageReady();
+// Whether writes reach IndexedDB (false: private browsing, or the browser refused).
+bool storagePersistent();
+
+}  // namespace rt::web
