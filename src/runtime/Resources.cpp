@@ -86,7 +86,12 @@ std::shared_ptr<Picture> Resources::decode(const std::string& name) {
 std::shared_ptr<Picture> Resources::picture(const std::string& name) {
     auto it = cache_.find(name);
     if (it == cache_.end()) it = cache_.emplace(name, decode(name)).first;
-    return copyOf(*it->second);
+    // The copy is made when first read or drawn: art built ahead of its screen (a shop made
+    // hidden at launch) is not held twice until it is shown.
+    std::shared_ptr<const Picture> master = it->second;
+    return Picture::deferred(master->width(), master->height(), [master](Picture& p) {
+        p.copyPixels(*master, master->rect(), Point{0, 0});
+    });
 }
 
 bool Resources::hasPicture(const std::string& name) const {
