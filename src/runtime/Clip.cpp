@@ -32,25 +32,43 @@ std::shared_ptr<const Clip::Packed> Clip::pack(const Picture* strip, int count, 
     p->height = std::max(height, 0);
     const uint32_t* px = strip ? strip->data() : nullptr;
     int sw = strip ? strip->width() : 0, sh = strip ? strip->height() : 0;
-    for (int f = 0; f < p->count; ++f) {
-        p->start.push_back(p->colours.size());
-        for (int y = 0; y < p->height; ++y)
-            for (int x = 0; x < p->width; ++x) {
-                // Outside the strip the frame is clear, as a copy from it would leave it.
-                int sx = f * p->width + x;
-                uint32_t c = (sx < sw && y < sh) ? px[static_cast<size_t>(y) * sw + sx] : 0;
-                if (p->start.back() < p->colours.size() && p->colours.back() == c &&
-                    p->counts.back() < UINT16_MAX) {
-                    ++p->counts.back();
-                } else {
-                    p->colours.push_back(c);
-                    p->counts.push_back(1);
+    // Outside the strip the frame is clear, as a copy from it would leave it.
+    auto at = [&](int f, int x, int y) {
+        int sx = f * p->width + x;
+        return (sx < sw && y < sh) ? px[static_cast<size_t>(y) * sw + sx] : 0u;
+    };
+    // Two passes, the first counting, so the runs are held once at their exact size even
+    // while they are made (beside the whole strip, on the decoder's thread).
+    auto runs = [&](auto&& emit) {
+        for (int f = 0; f < p->count; ++f) {
+            uint32_t colour = 0;
+            unsigned n = 0;
+            for (int y = 0; y < p->height; ++y)
+                for (int x = 0; x < p->width; ++x) {
+                    uint32_t c = at(f, x, y);
+                    if (n > 0 && c == colour && n < UINT16_MAX) {
+                        ++n;
+                        continue;
+                    }
+                    if (n > 0) emit(f, colour, n);
+                    colour = c;
+                    n = 1;
                 }
-            }
-    }
-    p->start.push_back(p->colours.size());
-    p->colours.shrink_to_fit();
-    p->counts.shrink_to_fit();
+            if (n > 0) emit(f, colour, n);
+        }
+    };
+    size_t total = 0;
+    runs([&](int, uint32_t, unsigned) { ++total; });
+    p->colours.reserve(total);
+    p->counts.reserve(total);
+    p->start.assign(static_cast<size_t>(p->count) + 1, 0);
+    runs([&](int f, uint32_t c, unsigned n) {
+        p->colours.push_back(c);
+        p->counts.push_back(static_cast<uint16_t>(n));
+        p->start[f + 1] = p->colours.size();
+    });
+    // A frame without pixels (width or height 0) has no runs: it starts where the last ended.
+    for (int f = 1; f <= p->count; ++f) p->start[f] = std::max(p->start[f], p->start[f - 1]);
     return p;
 }
 
