@@ -2,14 +2,16 @@
 // its first frame (video, a window of the game's size, a renderer made the way the game makes
 // it, clear and present). It reports the first present the same way the game does when
 // PLUMEROC_FIRST_PRESENT is set, and stops after PLUMEROC_EXIT_AFTER_FRAMES frames (default 60).
+// With --picture it also draws one picture each frame (see bench/startup_window.py).
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
-int main(int, char**) {
+int main(int argc, char** argv) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
         return 1;
@@ -30,6 +32,18 @@ int main(int, char**) {
     int frames = 60;
     if (const char* s = std::getenv("PLUMEROC_EXIT_AFTER_FRAMES"); s && std::atoi(s) > 0)
         frames = std::atoi(s);
+    // With --picture, one 300 x 160 picture is also drawn each frame, blended (as the game's
+    // first frame draws its intro): what the renderer itself costs to show any picture at all.
+    SDL_Texture* tex = nullptr;
+    if (argc > 1 && std::strcmp(argv[1], "--picture") == 0) {
+        static Uint32 px[300 * 160];
+        for (int i = 0; i < 300 * 160; ++i) px[i] = (i % 7) ? 0x80336699u : 0u;
+        tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 300, 160);
+        if (tex) {
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            SDL_UpdateTexture(tex, nullptr, px, 300 * 4);
+        }
+    }
     for (int i = 0; i < frames; ++i) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -37,6 +51,10 @@ int main(int, char**) {
         }
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
+        if (tex) {
+            SDL_FRect dst{330, 240, 300, 160};
+            SDL_RenderCopyF(r, tex, nullptr, &dst);
+        }
         SDL_RenderPresent(r);
         if (i == 0) {
             timespec t{};
@@ -45,6 +63,7 @@ int main(int, char**) {
         }
         SDL_Delay(16);
     }
+    if (tex) SDL_DestroyTexture(tex);
     SDL_DestroyRenderer(r);
     SDL_DestroyWindow(w);
     SDL_Quit();

@@ -8,6 +8,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 dir=${1:-build-web}
+# An absolute DIR stays as given; a relative one is under the repository.
+case "$dir" in /*) ;; *) dir="$root/$dir" ;; esac
 jobs=$(nproc)
 [ "$jobs" -gt 6 ] && jobs=6
 
@@ -28,4 +30,4 @@ emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLUMEROC_TEST
   -DPLUMEROC_BENCH=OFF -DPLUMEROC_WEB_PREFIX="$prefix" -DPLUMEROC_WEB_ASSETS="$root/build/assets" \
   >/dev/null
 cmake --build "$dir" -j "$jobs"
-echo "$root/$dir/site"
+echo "$dir/site"

@@ -14,10 +14,19 @@ namespace rt {
 class Clip : public DisplayObject {
   public:
     Clip(std::vector<std::shared_ptr<Picture>> frames, double fps);
-    // A clip whose frames (count of them, each width x height) are still being decoded: it lays
-    // out and plays at once, and draws nothing until they are there.
+    // A strip's frames, each kept as runs of equal pixels: clip art is mostly clear or flat,
+    // so this holds a fraction of the strip's pixels.
+    struct Packed;
+    // Packs count frames of width x height from a horizontal strip (frame i at (i * width, 0));
+    // without a strip (art that could not be read) the frames are transparent.
+    static std::shared_ptr<const Packed> pack(const Picture* strip, int count, int width,
+                                              int height);
+    // A clip of count frames, each width x height, from packed frames that may still be being
+    // made (on a decoder's thread): the clip lays out and plays at once, and draws nothing until
+    // they are there. Only the frame on show is unpacked, into one picture the clip reuses, so
+    // the frames are never held whole (nor uploaded to the GPU one texture each).
     Clip(int count, int width, int height, double fps,
-         std::shared_future<std::vector<std::shared_ptr<Picture>>> frames);
+         std::shared_future<std::shared_ptr<const Packed>> frames);
 
     int currentFrame() const { return current_; }
     int totalFrames() const { return count_; }
@@ -32,6 +41,8 @@ class Clip : public DisplayObject {
 
     Rect localBounds() const override;
     // The current frame's picture (waiting for the frames if they are still being decoded).
+    // A clip cut from a strip shows every frame through the same picture, rewritten when the
+    // frame changes: keep a copy, not this picture, to hold on to one frame.
     const std::shared_ptr<Picture>& currentPicture() const;
     // The same for drawing: nothing while the frames are still being decoded.
     const std::shared_ptr<Picture>& shownPicture() const;
@@ -39,8 +50,14 @@ class Clip : public DisplayObject {
   private:
     void pulse(double nowMs);
     void settle() const;
+    bool fromStrip() const { return bool(shown_); }
     mutable std::vector<std::shared_ptr<Picture>> frames_;
-    mutable std::shared_future<std::vector<std::shared_ptr<Picture>>> pending_;
+    // A packed clip: its frames (while they are made, their future), and the picture showing
+    // frame shownFrame_ of them.
+    mutable std::shared_future<std::shared_ptr<const Packed>> pending_;
+    mutable std::shared_ptr<const Packed> packed_;
+    std::shared_ptr<Picture> shown_;
+    mutable int shownFrame_ = 0;
     int count_ = 0;
     double frameW_ = 0, frameH_ = 0;
     double fps_;

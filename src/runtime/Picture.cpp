@@ -62,6 +62,20 @@ std::shared_ptr<Picture> Picture::deferred(int width, int height, std::function<
     return pic;
 }
 
+std::shared_ptr<Picture> Picture::adopt(int width, int height, uint32_t* pixels,
+                                       std::function<void()> release) {
+    auto pic = std::make_shared<Picture>(0, 0, true);
+    if (width <= 0 || height <= 0 || !pixels ||
+        static_cast<long long>(width) * height > kMaxPixels) {
+        if (release) release();
+        return pic;
+    }
+    pic->width_ = width;
+    pic->height_ = height;
+    pic->pixels_.adopt(pixels, static_cast<size_t>(width) * height, std::move(release));
+    return pic;
+}
+
 void Picture::makePixels() const {
     auto fill = std::move(fill_);
     fill_ = nullptr;
@@ -235,7 +249,7 @@ void Picture::dispose() {
     disposed_ = true;
     fill_ = nullptr;
     width_ = height_ = 0;
-    std::vector<uint32_t>().swap(pixels_);
+    pixels_.clear();
     ++version_;
 }
 

@@ -53,6 +53,11 @@ public:
     void dispose();
     bool disposed() const { return disposed_; }
 
+    // A picture over pixels made elsewhere (a decoder's buffer of width * height ARGB pixels),
+    // taken over without a copy; release frees them when the picture no longer needs them.
+    static std::shared_ptr<Picture> adopt(int width, int height, uint32_t* pixels,
+                                          std::function<void()> release);
+
     // Changes whenever the pixels change, so the GPU renderer re-uploads only then.
     uint64_t version() const { return version_; }
     const uint32_t* data() const { ready(); return pixels_.data(); }
@@ -69,8 +74,55 @@ private:
     bool transparent_;
     bool disposed_ = false;
     uint64_t version_ = 1;
+    // The pixels: our own, or a buffer taken over from a decoder (freed by its release).
+    // Copies are always our own.
+    class Pixels {
+      public:
+        Pixels() = default;
+        Pixels(const Pixels& o) { *this = o; }
+        Pixels& operator=(const Pixels& o) {
+            if (this != &o) {
+                std::vector<uint32_t> copy(o.data_, o.data_ + o.size_);
+                clear();
+                own_.swap(copy);
+                data_ = own_.data();
+                size_ = own_.size();
+            }
+            return *this;
+        }
+        ~Pixels() { clear(); }
+        void assign(size_t n, uint32_t v) {
+            clear();
+            own_.assign(n, v);
+            data_ = own_.data();
+            size_ = n;
+        }
+        void adopt(uint32_t* p, size_t n, std::function<void()> release) {
+            clear();
+            data_ = p;
+            size_ = n;
+            release_ = std::move(release);
+        }
+        void clear() {
+            if (auto release = std::move(release_)) {
+                release_ = nullptr;
+                release();
+            }
+            std::vector<uint32_t>().swap(own_);
+            data_ = nullptr;
+            size_ = 0;
+        }
+        uint32_t* data() const { return data_; }
+        uint32_t& operator[](size_t i) const { return data_[i]; }
+
+      private:
+        std::vector<uint32_t> own_;
+        uint32_t* data_ = nullptr;
+        size_t size_ = 0;
+        std::function<void()> release_;
+    };
     // Made on first use for a deferred picture, hence mutable: reading one makes its pixels.
-    mutable std::vector<uint32_t> pixels_;
+    mutable Pixels pixels_;
     mutable std::function<void(Picture&)> fill_;
 };
 

@@ -290,28 +290,37 @@ bool savePng(const Picture& pic, const std::string& path, std::string* error) {
 }
 
 std::shared_ptr<Picture> loadPng(const std::string& path) {
-    SDL_Surface* raw = IMG_Load(path.c_str());
-    if (!raw) {
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) {
         std::fprintf(stderr, "loadPng: cannot read %s: %s\n", path.c_str(), IMG_GetError());
         return nullptr;
     }
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-    if (!s) {
-        std::fprintf(stderr, "loadPng: cannot convert %s: %s\n", path.c_str(), SDL_GetError());
+    // The decoder's own buffer becomes the picture's, so a large strip is never held twice.
+    // RGBA art (most of it) only needs its red and blue swapped in place; the rest converts.
+    bool rgba = SDL_BYTEORDER == SDL_LIL_ENDIAN && s->format->format == SDL_PIXELFORMAT_RGBA32 &&
+                s->pitch == s->w * 4;
+    if (!rgba && !(s->format->format == SDL_PIXELFORMAT_ARGB8888 && s->pitch == s->w * 4)) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(s);
+        if (!converted) {
+            std::fprintf(stderr, "loadPng: cannot convert %s: %s\n", path.c_str(), SDL_GetError());
+            return nullptr;
+        }
+        s = converted;
+    }
+    if (s->pitch != s->w * 4 || SDL_MUSTLOCK(s)) {
+        std::fprintf(stderr, "loadPng: unexpected pixel layout in %s\n", path.c_str());
+        SDL_FreeSurface(s);
         return nullptr;
     }
-    auto pic = Picture::create(s->w, s->h, true, 0);
-    if (pic->width() == s->w && pic->height() == s->h) {
-        SDL_LockSurface(s);
-        uint32_t* out = pic->mutableData();
-        for (int y = 0; y < s->h; ++y)
-            std::memcpy(out + static_cast<size_t>(y) * s->w, static_cast<const uint8_t*>(s->pixels) + y * s->pitch,
-                        sizeof(uint32_t) * s->w);
-        SDL_UnlockSurface(s);
+    auto* px = static_cast<uint32_t*>(s->pixels);
+    size_t n = static_cast<size_t>(s->w) * s->h;
+    if (rgba) {
+        // Bytes R, G, B, A in memory; ARGB8888 words hold B, G, R, A.
+        auto* bytes = reinterpret_cast<uint8_t*>(px);
+        for (size_t i = 0; i < n; ++i) std::swap(bytes[4 * i], bytes[4 * i + 2]);
     }
-    SDL_FreeSurface(s);
-    return pic;
+    return Picture::adopt(s->w, s->h, px, [s] { SDL_FreeSurface(s); });
 }
 
 }  // namespace rt

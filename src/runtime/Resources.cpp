@@ -44,18 +44,6 @@ std::shared_ptr<Picture> copyOf(const Picture& src) {
     pic->copyPixels(src, src.rect(), Point{0, 0});
     return pic;
 }
-// Frame i is the strip's rectangle at (i * w, 0); art it could not read leaves frames empty.
-std::vector<std::shared_ptr<Picture>> cutFrames(const std::shared_ptr<Picture>& strip, int frames,
-                                                int w, int h) {
-    std::vector<std::shared_ptr<Picture>> pics;
-    pics.reserve(frames);
-    for (int i = 0; i < frames; ++i) {
-        auto f = Picture::create(w, h, true);
-        if (strip) f->copyPixels(*strip, Rect{double(i * w), 0, double(w), double(h)}, Point{0, 0});
-        pics.push_back(std::move(f));
-    }
-    return pics;
-}
 
 // Width and height from a PNG's header, without decoding it.
 std::optional<std::pair<int, int>> pngSize(const fs::path& file) {
@@ -98,7 +86,12 @@ std::shared_ptr<Picture> Resources::decode(const std::string& name) {
 std::shared_ptr<Picture> Resources::picture(const std::string& name) {
     auto it = cache_.find(name);
     if (it == cache_.end()) it = cache_.emplace(name, decode(name)).first;
-    return copyOf(*it->second);
+    // The copy is made when first read or drawn: art built ahead of its screen (a shop made
+    // hidden at launch) is not held twice until it is shown.
+    std::shared_ptr<const Picture> master = it->second;
+    return Picture::deferred(master->width(), master->height(), [master](Picture& p) {
+        p.copyPixels(*master, master->rect(), Point{0, 0});
+    });
 }
 
 bool Resources::hasPicture(const std::string& name) const {
@@ -139,9 +132,10 @@ std::shared_ptr<Clip> Resources::clip(const std::string& name) {
         if (auto size = pngSize(file); size && size->first / frames > 0) {
             int fw = size->first / frames, fh = size->second;
             auto future = std::async(std::launch::async, [file, frames, fw, fh] {
-                auto pics = cutFrames(loadPng(file.string()), frames, fw, fh);
+                auto strip = loadPng(file.string());
+                auto packed = Clip::pack(strip.get(), frames, fw, fh);
                 SDL_TLSCleanup();  // SDL keeps an error text per thread; this one is not SDL's own
-                return pics;
+                return packed;
             });
             return std::make_shared<Clip>(frames, fw, fh, fps > 0 ? fps : 24, future.share());
         }
@@ -152,8 +146,10 @@ std::shared_ptr<Clip> Resources::clip(const std::string& name) {
         reportMissing(name);
         return std::make_shared<Clip>(std::vector<std::shared_ptr<Picture>>{standIn()}, 24);
     }
-    return std::make_shared<Clip>(cutFrames(strip, frames, fw, strip->height()),
-                                  fps > 0 ? fps : 24);
+    std::promise<std::shared_ptr<const Clip::Packed>> ready;
+    ready.set_value(Clip::pack(strip.get(), frames, fw, strip->height()));
+    int fh = strip->height();
+    return std::make_shared<Clip>(frames, fw, fh, fps > 0 ? fps : 24, ready.get_future().share());
 }
 
 fs::path Resources::defaultAssetsDir() {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <future>
 
 #include "runtime/Extensions.hpp"
 #include "runtime/Renderer.hpp"
@@ -156,4 +157,43 @@ TEST(ServicesResources, AClipDecodedAheadLaysOutAtOnceAndShowsItsFramesWhenThere
     EXPECT_EQ(clip->currentPicture()->getPixel32(5, 5), 0xFF00FF00u);
     EXPECT_EQ(clip->shownPicture(), clip->currentPicture());
     EXPECT_TRUE(res.missing().empty());
+}
+
+// Frames shown from a packed strip are exactly the strip's rectangles, whatever the art: every
+// pixel and alpha, runs that reach across rows and frames, a run longer than a count holds, and
+// a strip too narrow for its last frame (clear where the strip ends).
+TEST(ServicesResources, APackedClipShowsEachFrameAsTheStripsRectangle) {
+    const int fw = 300, fh = 300, frames = 3;
+    auto strip = rt::Picture::create(fw * frames - 40, fh, true, 0);
+    for (int y = 0; y < 60; y += 7)  // below, each frame is one clear run of 72,000 pixels
+        for (int x = 0; x < strip->width(); x += 3)
+            strip->setPixel32(x, y, 0x01000000u * uint32_t(x % 256) + uint32_t(x * 31 + y));
+    strip->fillRect({fw - 5, 10, 10, 3}, 0xFF336699);  // across the frames' border in the strip
+    // ... and where one frame's runs end and the next one's begin
+    strip->setPixel32(fw - 1, fh - 1, 0xFF336699);
+    strip->setPixel32(fw, 0, 0xFF336699);
+    auto clip = std::make_shared<rt::Clip>(
+        frames, fw, fh, 10,
+        [&] {
+            std::promise<std::shared_ptr<const rt::Clip::Packed>> p;
+            p.set_value(rt::Clip::pack(strip.get(), frames, fw, fh));
+            return p.get_future().share();
+        }());
+    for (int f : {2, 1, 3, 2}) {
+        clip->gotoAndStop(f);
+        auto& pic = clip->currentPicture();
+        ASSERT_EQ(pic->width(), fw);
+        int bad = 0;
+        for (int y = 0; y < fh; ++y)
+            for (int x = 0; x < fw; ++x)
+                bad += pic->getPixel32(x, y) != strip->getPixel32((f - 1) * fw + x, y);
+        EXPECT_EQ(bad, 0) << "frame " << f;
+    }
+    auto none = std::make_shared<rt::Clip>(
+        2, 4, 4, 10, [] {
+            std::promise<std::shared_ptr<const rt::Clip::Packed>> p;
+            p.set_value(rt::Clip::pack(nullptr, 2, 4, 4));
+            return p.get_future().share();
+        }());
+    EXPECT_EQ(none->currentPicture()->getPixel32(1, 1), 0u);
 }
