@@ -23,7 +23,8 @@ namespace {
 double statusMB(const char* field) {
     std::ifstream in("/proc/self/status");
     for (std::string line; std::getline(in, line);)
-        if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::string(field).size())) / 1024;
+        if (line.rfind(field, 0) == 0)
+            return std::stod(line.substr(std::string(field).size())) / 1024;
     return 0;
 }
 
@@ -37,7 +38,8 @@ void BM_PackageDownloadMemory(benchmark::State& state) {
         std::ofstream out(dir / "package.apk", std::ios::binary);
         std::vector<char> piece(1 << 20);
         for (size_t i = 0; i < piece.size(); ++i) piece[i] = char(i * 131 + 7);
-        for (size_t done = 0; done < kPackage; done += piece.size()) out.write(piece.data(), piece.size());
+        for (size_t done = 0; done < kPackage; done += piece.size())
+            out.write(piece.data(), piece.size());
     }
     UpdateServer https(true);
     const TestCerts* certs = TestCerts::get();
@@ -63,8 +65,8 @@ void BM_PackageDownloadMemory(benchmark::State& state) {
 
         VersionUpdate v;
         std::string outcome;
-        for (auto* t : {&VersionUpdateEvents::VersionRefreshed, &VersionUpdateEvents::StreamUrl_Ready,
-                        &VersionUpdateEvents::VersionError})
+        for (auto* t : {&VersionUpdateEvents::VersionRefreshed,
+                        &VersionUpdateEvents::StreamUrl_Ready, &VersionUpdateEvents::VersionError})
             v.on<VersionUpdateEvents>(*t, std::function<void(VersionUpdateEvents&)>(
                                               [&](VersionUpdateEvents& e) { outcome = e.type(); }));
         auto waitFor = [&] {

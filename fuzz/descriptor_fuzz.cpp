@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(body.begin(), body.end());
     std::string a = text.substr(0, text.size() / 2), b = text.substr(text.size() / 2);
     if (VersionUpdate::isNewerVersion(a, a)) __builtin_trap();
-    if (VersionUpdate::isNewerVersion(a, b) && VersionUpdate::isNewerVersion(b, a)) __builtin_trap();
+    if (VersionUpdate::isNewerVersion(a, b) && VersionUpdate::isNewerVersion(b, a))
+        __builtin_trap();
     return 0;
 }

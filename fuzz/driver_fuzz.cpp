@@ -23,7 +23,8 @@ struct Game {
     std::unique_ptr<GameHost> host;
 
     Game() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "plumeroc-fuzz-XXXXXX").string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "plumeroc-fuzz-XXXXXX").string();
         dir = ::mkdtemp(tmpl.data());
         start();
     }
@@ -51,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int code = HeadlessDriver::runOn(in, out, err, 1000 * 1000);
     if (code < 0 || code > 2) __builtin_trap();
     if (code != 0 && err.str().empty()) __builtin_trap();  // a refusal always says why
-    if (err.str().size() > 2000) __builtin_trap();           // and quotes the line short
+    if (err.str().size() > 2000) __builtin_trap();         // and quotes the line short
     return 0;
 }

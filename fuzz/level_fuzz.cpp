@@ -5,8 +5,8 @@
 #include <string>
 
 #include "runtime/Event.hpp"
-#include "world/Map_Math.hpp"
 #include "world/MapMathEvents.hpp"
+#include "world/Map_Math.hpp"
 
 namespace {
 
@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     rt::EventDispatcher target;
     std::string written;
-    target.on<MapMathEvents>(MapMathEvents::INFO_STRING_COMPLETE,
-                             std::function<void(MapMathEvents&)>(
-                                 [&](MapMathEvents& e) { written = e.mapInfoString; }));
+    target.on<MapMathEvents>(
+        MapMathEvents::INFO_STRING_COMPLETE,
+        std::function<void(MapMathEvents&)>([&](MapMathEvents& e) { written = e.mapInfoString; }));
     Map_Math::MapToString(tiles, target);
     if (Map_Math::parse(written) != grid) __builtin_trap();
     return 0;

@@ -9,7 +9,7 @@ PACKAGES=(
   libbox2d-dev libcurl4-openssl-dev libpugixml-dev libsqlite3-dev nlohmann-json3-dev
   libcairo2-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
   openssl python3 xvfb xauth
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
 )
 
 missing=()

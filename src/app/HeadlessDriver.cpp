@@ -84,7 +84,7 @@ void arity(const std::vector<std::string>& w, size_t lo, size_t hi) {
 }
 
 class Session {
-public:
+  public:
     Session(std::ostream& out, int64_t maxAdvanceMicros)
         : out_(out), maxAdvance_(maxAdvanceMicros) {}
 
@@ -109,8 +109,10 @@ public:
             arity(w, 2, 3);
             double x = number(w[1]), y = number(w[2]);
             int id = w.size() > 3 ? smallInteger(w[3]) : 0;
-            if (c == "touch-begin") stage.touchBegin(id, x, y);
-            else stage.touchEnd(id, x, y);
+            if (c == "touch-begin")
+                stage.touchBegin(id, x, y);
+            else
+                stage.touchEnd(id, x, y);
         } else if (c == "press" || c == "release") {
             arity(w, 2, 3);
             double x = number(w[1]), y = number(w[2]);
@@ -119,8 +121,10 @@ public:
                 if (w[3] != "ctrl") throw Malformed{"expected ctrl"};
                 ctrl = true;
             }
-            if (c == "press") stage.pointerDown(x, y, ctrl);
-            else stage.pointerUp(x, y, ctrl);
+            if (c == "press")
+                stage.pointerDown(x, y, ctrl);
+            else
+                stage.pointerUp(x, y, ctrl);
         } else if (c == "move") {
             arity(w, 2, 2);
             stage.pointerMove(number(w[1]), number(w[2]));
@@ -133,14 +137,20 @@ public:
             if (!rtm.exited()) stage.pointerUp(x, y);
         } else if (c == "key") {
             arity(w, 1, 1);
-            if (w[1] == "back") stage.keyDown(rt::keys::BACK);
-            else if (w[1] == "menu") stage.keyDown(rt::keys::MENU);
-            else throw Malformed{"unknown key: " + w[1]};
+            if (w[1] == "back")
+                stage.keyDown(rt::keys::BACK);
+            else if (w[1] == "menu")
+                stage.keyDown(rt::keys::MENU);
+            else
+                throw Malformed{"unknown key: " + w[1]};
         } else if (c == "focus") {
             arity(w, 1, 1);
-            if (w[1] == "lose") stage.focusLost();
-            else if (w[1] == "gain") stage.focusGained();
-            else throw Malformed{"expected lose or gain"};
+            if (w[1] == "lose")
+                stage.focusLost();
+            else if (w[1] == "gain")
+                stage.focusGained();
+            else
+                throw Malformed{"expected lose or gain"};
         } else if (c == "scene") {
             arity(w, 1, 1);
             long long n = integer(w[1]);
@@ -181,7 +191,7 @@ public:
         std::string why;
     };
 
-private:
+  private:
     std::string tooLong() const {
         return maxAdvance_ == HeadlessDriver::kMaxAdvanceMicros
                    ? "more than one virtual day"
@@ -205,7 +215,8 @@ private:
     void settle() {
         auto& rtm = rt::Runtime::get();
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!rtm.exited() && rtm.http().active() > 0 && std::chrono::steady_clock::now() < until) {
+        while (!rtm.exited() && rtm.http().active() > 0 &&
+               std::chrono::steady_clock::now() < until) {
             rtm.loop().poll();
             if (rtm.http().active() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -220,7 +231,8 @@ private:
 
 }  // namespace
 
-int HeadlessDriver::run(const HeadlessOptions& opt, std::istream& in, std::ostream& out, std::ostream& err) {
+int HeadlessDriver::run(const HeadlessOptions& opt, std::istream& in, std::ostream& out,
+                        std::ostream& err) {
     rt::Runtime runtime(headlessConfig(opt));
     if (!opt.caFile.empty()) runtime.http().setDefaultCaFile(opt.caFile);
     VersionUpdate::xmlUrlOverride = opt.updateUrl;

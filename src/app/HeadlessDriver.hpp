@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -18,8 +17,8 @@ struct HeadlessOptions {
     std::filesystem::path documentsDir;  // empty: the user's documents folder
     std::filesystem::path assetsDir;     // empty: the runtime's default
     bool debugOverlay = false;
-    std::string updateUrl;  // the update descriptor's address instead of the compiled-in one
-    std::string caFile;     // an extra certificate authority (a local test server)
+    std::string updateUrl;         // the update descriptor's address instead of the compiled-in one
+    std::string caFile;            // an extra certificate authority (a local test server)
     std::optional<uint64_t> seed;  // the random source's seed; none: RuntimeConfig::kFixedSeed
 };
 
@@ -27,11 +26,12 @@ struct HeadlessOptions {
 rt::RuntimeConfig headlessConfig(const HeadlessOptions& opt);
 
 class HeadlessDriver {
-public:
+  public:
     // Runs the script from in to its end, a quit, or the game's exit; answers go to out, errors
     // to err. Returns the process exit code: 0 done, 1 a command failed (a screenshot could not
     // be written), 2 a malformed command.
-    static int run(const HeadlessOptions& opt, std::istream& in, std::ostream& out, std::ostream& err);
+    static int run(const HeadlessOptions& opt, std::istream& in, std::ostream& out,
+                   std::ostream& err);
 
     // The most one command may move the clock: one virtual day (a script asking more is
     // malformed: a run of a day already takes a long while in real time).

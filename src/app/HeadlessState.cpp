@@ -1,11 +1,10 @@
 #include "app/HeadlessState.hpp"
 
+#include <map>
+
 #include "app/AdventureState.hpp"
 #include "app/MenuState.hpp"
 #include "app/RunState.hpp"
-
-#include <map>
-
 #include "runtime/Runtime.hpp"
 #include "shell/GameSceneControl.hpp"
 #include "shell/Plumeroc.hpp"
@@ -45,7 +44,8 @@ void registerStateProviders() {
 
 nlohmann::json entries(const std::vector<std::shared_ptr<SOUND_ID>>& list) {
     auto a = nlohmann::json::array();
-    for (auto& e : list) a.push_back({{"name", e->name()}, {"paused", e->pause()}, {"position", e->position()}});
+    for (auto& e : list)
+        a.push_back({{"name", e->name()}, {"paused", e->pause()}, {"position", e->position()}});
     return a;
 }
 
@@ -63,7 +63,8 @@ void collect(const rt::DisplayObject& o, const rt::Stage& stage, std::vector<nlo
         if (!b.isEmpty()) {
             double cx = b.x + b.width / 2, cy = b.y + b.height / 2;
             if (stage.targetAt(cx, cy) == &o)
-                out.push_back({{"name", o.name()}, {"x", b.x}, {"y", b.y}, {"w", b.width}, {"h", b.height}});
+                out.push_back(
+                    {{"name", o.name()}, {"x", b.x}, {"y", b.y}, {"w", b.width}, {"h", b.height}});
         }
     }
     if (auto* c = dynamic_cast<const rt::Container*>(&o))
@@ -83,7 +84,8 @@ void HeadlessState::removeProvider(const std::string& key) { providers().erase(k
 nlohmann::json HeadlessState::root() {
     auto* r = Plumeroc::_root;
     if (!r) return nullptr;
-    return {{"gameLevel", r->gameLevel}, {"worldPause", r->worldPause}, {"IntroMusic", r->IntroMusic}};
+    return {
+        {"gameLevel", r->gameLevel}, {"worldPause", r->worldPause}, {"IntroMusic", r->IntroMusic}};
 }
 
 nlohmann::json HeadlessState::sound() {
@@ -117,7 +119,8 @@ nlohmann::json HeadlessState::build() {
     s["sound"] = sound();
     auto started = nlohmann::json::array();
     if (auto* log = rtm.sound().log()) {
-        for (std::size_t i = seenPlaybacks_; i < log->size(); ++i) started.push_back((*log)[i].name);
+        for (std::size_t i = seenPlaybacks_; i < log->size(); ++i)
+            started.push_back((*log)[i].name);
         seenPlaybacks_ = log->size();
     }
     if (s["sound"].is_object()) s["sound"]["started"] = started;

@@ -4,13 +4,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 class HeadlessState {
-public:
+  public:
     using Provider = std::function<nlohmann::json()>;
 
     HeadlessState();
@@ -28,6 +27,6 @@ public:
     static nlohmann::json sound();
     static nlohmann::json controls();
 
-private:
+  private:
     std::size_t seenPlaybacks_ = 0;
 };

@@ -75,7 +75,8 @@ nlohmann::json modeMenuPart() {
     auto* s = current<ModeMenu>(N);
     if (!s) return nullptr;
     auto controls = nlohmann::json::array();
-    for (auto& b : s->controls()) controls.push_back({{"name", b->name()}, {"frame", b->currentFrame()}});
+    for (auto& b : s->controls())
+        controls.push_back({{"name", b->name()}, {"frame", b->currentFrame()}});
     return {{"controls", controls}};
 }
 

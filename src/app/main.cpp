@@ -52,7 +52,8 @@ const std::vector<Flag>& flags() {
 
 std::string usage() {
     std::string u = "usage: plumeroc";
-    for (auto& f : flags()) u += std::string(" [") + f.name + (f.value ? std::string(" ") + f.value : "") + "]";
+    for (auto& f : flags())
+        u += std::string(" [") + f.name + (f.value ? std::string(" ") + f.value : "") + "]";
     return u;
 }
 
@@ -78,7 +79,8 @@ bool parse(int argc, char** argv, Args& a) {
         std::string value;
         if (flag->value) {
             if (i + 1 >= argc) {
-                std::cerr << "plumeroc: " << arg << " needs " << flag->value << "\n" << usage() << std::endl;
+                std::cerr << "plumeroc: " << arg << " needs " << flag->value << "\n"
+                          << usage() << std::endl;
                 return false;
             }
             value = argv[++i];
@@ -87,7 +89,8 @@ bool parse(int argc, char** argv, Args& a) {
     }
     if (!a.seed.empty() && !seedOf(a.seed)) {
         std::cerr << "plumeroc: --seed needs a whole number from 0 to " << UINT64_MAX << ", not "
-                  << a.seed << "\n" << usage() << std::endl;
+                  << a.seed << "\n"
+                  << usage() << std::endl;
         return false;
     }
     if (!a.script.empty() && !a.headless) {
@@ -132,10 +135,13 @@ int main(int argc, char** argv) {
     cfg.documentsDir = args.documentsDir;
     if (!args.seed.empty()) cfg.seed = seedOf(args.seed);
     std::unique_ptr<GameHost> game;
-    int code = rt::sdl::runWindow(cfg, rt::sdl::WindowOptions{}, [&] {
-        if (!args.caFile.empty()) rt::Runtime::get().http().setDefaultCaFile(args.caFile);
-        VersionUpdate::xmlUrlOverride = args.updateUrl;
-        game = std::make_unique<GameHost>(GameHostOptions{args.debug});
-    }, [&] { game.reset(); });
+    int code = rt::sdl::runWindow(
+        cfg, rt::sdl::WindowOptions{},
+        [&] {
+            if (!args.caFile.empty()) rt::Runtime::get().http().setDefaultCaFile(args.caFile);
+            VersionUpdate::xmlUrlOverride = args.updateUrl;
+            game = std::make_unique<GameHost>(GameHostOptions{args.debug});
+        },
+        [&] { game.reset(); });
     return code;
 }

@@ -9,7 +9,7 @@
 #include "runtime/Bitmap.hpp"
 
 class BitmapSquare : public rt::Bitmap {
-public:
+  public:
     // The table is shared, never copied: it must outlive the sprite (the UI_map tables live for
     // the whole program). Shows cell [0][0] at (x, y).
     explicit BitmapSquare(const FrameTable& table, double x = 0, double y = 0);
@@ -28,7 +28,7 @@ public:
     // full cycle lasts StepLength - 1 updates.
     void update(std::optional<double> face = std::nullopt);
 
-private:
+  private:
     // A cell outside the table shows nothing (no caller asks for one).
     void show();
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "art/UI_map.hpp"
 #include "runtime/Bitmap.hpp"
 #include "runtime/DisplayObject.hpp"
 #include "runtime/Picture.hpp"
-#include "art/UI_map.hpp"
 
 class BtnSprite : public rt::Container {
-public:
+  public:
     explicit BtnSprite(std::vector<rt::PicturePtr> frames = {});
     template <class... P>
     explicit BtnSprite(rt::PicturePtr first, P... rest)
@@ -33,7 +33,7 @@ public:
     int currentFrame() const { return frame_; }
     const rt::BitmapPtr& bitmap() const { return bitmap_; }
 
-private:
+  private:
     rt::BitmapPtr bitmap_;
     int frame_ = 0;
 };

@@ -48,8 +48,10 @@ void RadioBox::setActiveID(int id) {
     // A snapshot: a handler may drop the group's owner's interest, but not the items themselves.
     auto items = radioArray;
     for (auto& item : items) {
-        if (item->itemID() == id) item->active();
-        else item->disActive();
+        if (item->itemID() == id)
+            item->active();
+        else
+            item->disActive();
     }
 }
 

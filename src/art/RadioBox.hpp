@@ -25,7 +25,7 @@ struct RadioBoxOptions {
 class RadioBox;
 
 class RadioBoxItem : public std::enable_shared_from_this<RadioBoxItem> {
-public:
+  public:
     ~RadioBoxItem();
 
     BtnSpritePtr mc;
@@ -46,7 +46,7 @@ public:
 
     int baseFrame() const { return _baseFrame; }
 
-private:
+  private:
     void click();
     void stopListening();
     int itemID_ = -1;
@@ -55,7 +55,7 @@ private:
 };
 
 class RadioBox {
-public:
+  public:
     using Arg = std::variant<BtnSpritePtr, RadioBoxOptions>;
     // Pairs of (button, options), in order. An odd count, or a pair out of that shape, builds
     // nothing: no button is wired.
@@ -73,7 +73,7 @@ public:
     // Highlights the item with that index and un-highlights the others, in list order.
     void setActiveID(int id);
 
-private:
+  private:
     void adopt(std::vector<std::shared_ptr<RadioBoxItem>> items);
     void release();
 };

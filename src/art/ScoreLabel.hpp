@@ -20,7 +20,7 @@
 #include "runtime/DisplayObject.hpp"
 
 class ScoreLabel : public rt::Container {
-public:
+  public:
     // extraSpacing: nullopt ("auto") puts the digits one cell width apart; a number is added
     // to that width (usually negative, to pull the digits together). Starts showing 0.
     explicit ScoreLabel(const FrameTable& map, std::optional<double> extraSpacing = std::nullopt);
@@ -42,7 +42,7 @@ public:
     int digitCount() const { return static_cast<int>(numberArray.size()); }
     const std::vector<std::shared_ptr<BitmapSquare>>& digits() const { return numberArray; }
 
-private:
+  private:
     void center();
     void onRemoved();
 

@@ -23,7 +23,7 @@ using FrameTable = std::vector<FrameColumn>;
 // One entry of UI_map::AllMap: a reference to a frame table that indexes like the table
 // itself, so AllMap[kind][column][row] reads the same cell as the table's own member.
 class FrameTableRef {
-public:
+  public:
     explicit FrameTableRef(FrameTable& table) : table_(&table) {}
     FrameColumn& operator[](std::size_t column) const { return (*table_)[column]; }
     std::size_t size() const { return table_->size(); }
@@ -33,49 +33,49 @@ public:
     FrameTable::iterator begin() const { return table_->begin(); }
     FrameTable::iterator end() const { return table_->end(); }
 
-private:
+  private:
     FrameTable* table_;
 };
 
 class UI_map {
-public:
+  public:
     // Group init
-    static FrameTable SkillBarMap;         // "IMA_Skill_Bar" 3 x 2 of 70 x 32
-    static FrameTable HelpFingerMap;       // "IMA_Finger" 2 x 1 of 105 x 105
-    static FrameTable HelpFingerLabelMap;  // "IMA_Finger_Label" 2 x 1 of 200 x 25
-    static FrameTable HelpFingerDirectMap; // "IMA_Finger_Direct" 2 x 1 of 25 x 35
-    static FrameTable HelpFingerPushMap;   // "IMA_Finger_Push" 15 x 1 of 35 x 35
-    static FrameTable OtherGamesIconMap;   // "IMA_OtherGamesIcon" 4 x 1 of 108 x 130
-    static FrameTable PlayBtnMap;          // "IMA_PlayBtn" 2 x 4 of 100 x 125
-    static FrameTable heroMap;             // "IMA_HERO" 12 x 8 of 60 x 60
-    static FrameTable feathersMap;         // "IMA_FEATHERS" 1 x 1 of 11 x 11
-    static FrameTable effectsMap;          // "IMA_EFFECTS" 12 x 2 of 180 x 100
-    static FrameTable showScoreMap;        // "IMA_ShowScore" 15 x 1 of 40 x 45
-    static FrameTable LevelBgMap;          // "Level_Mask" 2 x 1 of 215 x 275
-    static FrameTable LevelLabelMap;       // "Level_Label" 2 x 3 of 128 x 116
-    static FrameTable LevelNumbersMap;     // "IMA_Level_Numbers" 10 x 2 of 35 x 35
-    static FrameTable LevelTitlesMap;      // "IMA_Level_Title" 3 x 1 of 180 x 60
-    static FrameTable LevelStarsMap;       // "IMA_Level_Star" 2 x 2 of 30 x 30
-    static FrameTable LevelLockMap;        // "IMA_Level_lock" 1 x 1 of 80 x 110
-    static FrameTable LevelBoardTMap;      // "IMA_LevelBoard_Title" 1 x 2 of 150 x 50
-    static FrameTable groundMap;           // "IMA_GROUND" 25 x 3 of 20 x 20
-    static FrameTable boxMap;              // "IMA_BOX" 3 x 5 of 20 x 20
-    static FrameTable grassMap;            // "IMA_GRASS" 10 x 4 of 20 x 30
-    static FrameTable goodsMap;            // "IMA_GOODS" 15 x 5 of 20 x 20
-    static FrameTable selectBtnsMap;       // "IMA_ELECTMODE_BTN" 2 x 5 of 150 x 50
-    static FrameTable btnsIconMap;         // "IMA_BTN_ICON" 2 x 4 of 50 x 50
-    static FrameTable btnsIcon2Map;        // "IMA_BTN_ICON2" 4 x 2 of 50 x 50
-    static FrameTable btnsIcon3Map;        // "IMA_BTN_ICON3" 2 x 1 of 90 x 40
+    static FrameTable SkillBarMap;          // "IMA_Skill_Bar" 3 x 2 of 70 x 32
+    static FrameTable HelpFingerMap;        // "IMA_Finger" 2 x 1 of 105 x 105
+    static FrameTable HelpFingerLabelMap;   // "IMA_Finger_Label" 2 x 1 of 200 x 25
+    static FrameTable HelpFingerDirectMap;  // "IMA_Finger_Direct" 2 x 1 of 25 x 35
+    static FrameTable HelpFingerPushMap;    // "IMA_Finger_Push" 15 x 1 of 35 x 35
+    static FrameTable OtherGamesIconMap;    // "IMA_OtherGamesIcon" 4 x 1 of 108 x 130
+    static FrameTable PlayBtnMap;           // "IMA_PlayBtn" 2 x 4 of 100 x 125
+    static FrameTable heroMap;              // "IMA_HERO" 12 x 8 of 60 x 60
+    static FrameTable feathersMap;          // "IMA_FEATHERS" 1 x 1 of 11 x 11
+    static FrameTable effectsMap;           // "IMA_EFFECTS" 12 x 2 of 180 x 100
+    static FrameTable showScoreMap;         // "IMA_ShowScore" 15 x 1 of 40 x 45
+    static FrameTable LevelBgMap;           // "Level_Mask" 2 x 1 of 215 x 275
+    static FrameTable LevelLabelMap;        // "Level_Label" 2 x 3 of 128 x 116
+    static FrameTable LevelNumbersMap;      // "IMA_Level_Numbers" 10 x 2 of 35 x 35
+    static FrameTable LevelTitlesMap;       // "IMA_Level_Title" 3 x 1 of 180 x 60
+    static FrameTable LevelStarsMap;        // "IMA_Level_Star" 2 x 2 of 30 x 30
+    static FrameTable LevelLockMap;         // "IMA_Level_lock" 1 x 1 of 80 x 110
+    static FrameTable LevelBoardTMap;       // "IMA_LevelBoard_Title" 1 x 2 of 150 x 50
+    static FrameTable groundMap;            // "IMA_GROUND" 25 x 3 of 20 x 20
+    static FrameTable boxMap;               // "IMA_BOX" 3 x 5 of 20 x 20
+    static FrameTable grassMap;             // "IMA_GRASS" 10 x 4 of 20 x 30
+    static FrameTable goodsMap;             // "IMA_GOODS" 15 x 5 of 20 x 20
+    static FrameTable selectBtnsMap;        // "IMA_ELECTMODE_BTN" 2 x 5 of 150 x 50
+    static FrameTable btnsIconMap;          // "IMA_BTN_ICON" 2 x 4 of 50 x 50
+    static FrameTable btnsIcon2Map;         // "IMA_BTN_ICON2" 4 x 2 of 50 x 50
+    static FrameTable btnsIcon3Map;         // "IMA_BTN_ICON3" 2 x 1 of 90 x 40
     // Group initPMap
-    static FrameTable P_C_LabelMap;        // "IMA_PC_Label" 1 x 3 of 300 x 30
-    static FrameTable P_Btns01Map;         // "IMA_P_Btns01" 2 x 2 of 60 x 40
-    static FrameTable P_Btns02Map;         // "IMA_P_Btns02" 2 x 2 of 80 x 50
-    static FrameTable P_Numbers01Map;      // "IMA_P_Numbers01" 10 x 2 of 17 x 17
-    static FrameTable P_Numbers02Map;      // "IMA_P_Numbers02" 10 x 1 of 25 x 25
-    static FrameTable P_I_BtnsDir01Map;    // "IMA_PI_BtnsDir01" 2 x 2 of 40 x 40
-    static FrameTable P_I_IconMap;         // "IMA_PI_Icon" 4 x 1 of 40 x 60
+    static FrameTable P_C_LabelMap;      // "IMA_PC_Label" 1 x 3 of 300 x 30
+    static FrameTable P_Btns01Map;       // "IMA_P_Btns01" 2 x 2 of 60 x 40
+    static FrameTable P_Btns02Map;       // "IMA_P_Btns02" 2 x 2 of 80 x 50
+    static FrameTable P_Numbers01Map;    // "IMA_P_Numbers01" 10 x 2 of 17 x 17
+    static FrameTable P_Numbers02Map;    // "IMA_P_Numbers02" 10 x 1 of 25 x 25
+    static FrameTable P_I_BtnsDir01Map;  // "IMA_PI_BtnsDir01" 2 x 2 of 40 x 40
+    static FrameTable P_I_IconMap;       // "IMA_PI_Icon" 4 x 1 of 40 x 60
     // Group initUpdaterMap
-    static FrameTable UP_Btn01Map;         // "IMA_Updater_Btn01" 2 x 3 of 75 x 35
+    static FrameTable UP_Btn01Map;  // "IMA_Updater_Btn01" 2 x 3 of 75 x 35
 
     // Edge-skin pieces, kept whole: the 5 x 20 edge (drawn as the right edge) and the 5 x 5
     // corner (the top-right one).
@@ -97,7 +97,7 @@ public:
     // the sheets from its own runtime's resources.
     static void unload();
 
-private:
+  private:
     struct SheetSpec;
     enum Group { GroupInit = 0, GroupPMap = 1, GroupUpdater = 2 };
     static const std::vector<SheetSpec>& specs(Group g);

@@ -14,8 +14,8 @@
 std::vector<b2Body*> Booms::booArray;
 std::vector<Booms::Record> Booms::records_;
 
-void Booms::creatBoom(b2World* _world, const rt::ContainerPtr& _sprite, const rt::ContainerPtr& _userDate,
-                      const BoomDef& d) {
+void Booms::creatBoom(b2World* _world, const rt::ContainerPtr& _sprite,
+                      const rt::ContainerPtr& _userDate, const BoomDef& d) {
     if (!_world || !_userDate) return;
     prune();
     auto& rtm = rt::Runtime::get();
@@ -42,8 +42,9 @@ void Booms::creatBoom(b2World* _world, const rt::ContainerPtr& _sprite, const rt
     body->CreateFixture(&fix);
 
     if (_sprite) _sprite->addChild(_userDate);
-    body->ApplyLinearImpulse(b2Vec2(float(std::cos(angle) * d.force), float(std::sin(angle) * d.force)),
-                             body->GetWorldCenter(), true);
+    body->ApplyLinearImpulse(
+        b2Vec2(float(std::cos(angle) * d.force), float(std::sin(angle) * d.force)),
+        body->GetWorldCenter(), true);
 
     booArray.push_back(body);
     Record rec{_world, {}, _userDate};
@@ -79,8 +80,10 @@ void Booms::removeAt(size_t i, bool destroyBody) {
 
 void Booms::prune() {
     for (size_t i = 0; i < booArray.size();) {
-        if (!records_[i].call.pending()) removeAt(i, false);
-        else ++i;
+        if (!records_[i].call.pending())
+            removeAt(i, false);
+        else
+            ++i;
     }
 }
 
@@ -91,8 +94,10 @@ int Booms::liveCount() {
 
 void Booms::forgetWorld(const b2World* world) {
     for (size_t i = 0; i < booArray.size();) {
-        if (records_[i].world == world) removeAt(i, false);
-        else ++i;
+        if (records_[i].world == world)
+            removeAt(i, false);
+        else
+            ++i;
     }
 }
 

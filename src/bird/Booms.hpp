@@ -14,7 +14,7 @@
 
 // Where one burst starts and how it is thrown.
 struct BoomDef {
-    b2Vec2 at{0, 0};           // where it starts, world units
+    b2Vec2 at{0, 0};             // where it starts, world units
     double lowerAngle = -0.785;  // the spread: thrown at a random angle in [lowerAngle,
     double upperAngle = 0.785;   //   upperAngle), radians
     double force = 2;            // the impulse it is thrown with
@@ -22,7 +22,7 @@ struct BoomDef {
 };
 
 class Booms {
-public:
+  public:
     // A burst lives between kMinLifeMs and kMaxLifeMs, drawn at random.
     static constexpr double kMinLifeMs = 2000, kLifeSpreadMs = 5000;
     static constexpr double kMaxLifeMs = kMinLifeMs + kLifeSpreadMs;
@@ -47,7 +47,7 @@ public:
     // and their pending lifetimes become harmless.
     static void forgetWorld(const b2World* world);
 
-private:
+  private:
     struct Record {
         b2World* world;
         rt::DelayedCall call;

@@ -9,11 +9,11 @@ struct FlightMode {
     // tick. Every one is a whole number of tenths of a pixel (the level designer's exact search
     // counts in tenths).
     double fly, flyMax, fall, fallMax;
-    int step;        // the camera's scroll per tick, pixels
-    int heroState;   // the bird's body state (its pictures and hit radius)
-    int crashMode;   // the scroller's box rule: 0 boxes hurt, 1 boxes break, 2 boxes are passed
-    int effect;      // the trail behind the bird: -1 none, 0 the crash trail, 1 the hide trail
-    int durationMs;  // how long the skill lasts before normal flight is back; 0: until replaced
+    int step;           // the camera's scroll per tick, pixels
+    int heroState;      // the bird's body state (its pictures and hit radius)
+    int crashMode;      // the scroller's box rule: 0 boxes hurt, 1 boxes break, 2 boxes are passed
+    int effect;         // the trail behind the bird: -1 none, 0 the crash trail, 1 the hide trail
+    int durationMs;     // how long the skill lasts before normal flight is back; 0: until replaced
     const char* sound;  // the effect the skill starts with; nullptr: none
 };
 
@@ -22,10 +22,10 @@ struct FlightMode {
 enum FlightModeId { kNormal = 0, kCrash = 1, kHide = 2, kHorizon = 3 };
 
 inline constexpr FlightMode kFlightModes[] = {
-    {0.6, 6, 0.4, 4, 3, 0, 0, -1, 0, nullptr},          // normal flight
+    {0.6, 6, 0.4, 4, 3, 0, 0, -1, 0, nullptr},           // normal flight
     {0.8, 8, 0.5, 5, 4, 1, 1, 0, 10000, "GAME_Turkey"},  // crash: boxes break
     {0.6, 7, 0.4, 4, 5, 2, 2, 1, 5000, "GAME_Hide"},     // hide: boxes are passed
-    {0, 0, 0, 0, 3, 0, 0, -1, 0, nullptr},              // level end: the bird flies level
+    {0, 0, 0, 0, 3, 0, 0, -1, 0, nullptr},               // level end: the bird flies level
 };
 
 // The box sweep leaves the flight as it is: every box on the map goes, and boxes streamed in

@@ -49,7 +49,8 @@ Hero::Hero() {
 
 Hero::~Hero() = default;
 
-void Hero::setAttribute(double FlySpeed, double FlyMaxSpeed, double FallSpeed, double FallMaxSpeed) {
+void Hero::setAttribute(double FlySpeed, double FlyMaxSpeed, double FallSpeed,
+                        double FallMaxSpeed) {
     flight_.setAttribute(FlySpeed, FlyMaxSpeed, FallSpeed, FallMaxSpeed);
 }
 

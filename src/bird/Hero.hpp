@@ -29,9 +29,9 @@ struct HeroFlight {
 
     int64_t flySpeed = units(kNormal.fly), flyMaxSpeed = units(kNormal.flyMax),
             fallSpeed = units(kNormal.fall), fallMaxSpeed = units(kNormal.fallMax);
-    int64_t stepY = 0;   // vertical speed, positive downward
-    double y = 0;        // height on the stage, y downward
-    double rotation = 0; // tilt in degrees, clockwise (nose down) positive
+    int64_t stepY = 0;    // vertical speed, positive downward
+    double y = 0;         // height on the stage, y downward
+    double rotation = 0;  // tilt in degrees, clockwise (nose down) positive
 
     static int64_t toUnits(double v);
     void setAttribute(double fly, double flyMax, double fall, double fallMax);
@@ -43,7 +43,7 @@ struct HeroFlight {
 };
 
 class Hero : public rt::Container {
-public:
+  public:
     Hero();
     ~Hero() override;
 
@@ -80,7 +80,7 @@ public:
     const std::shared_ptr<BitmapSquare>& body() const { return body_; }
     const std::shared_ptr<BitmapSquare>& trail() const { return trail_; }
 
-private:
+  private:
     void drawHitArea();
     HeroFlight flight_;
     std::shared_ptr<BitmapSquare> trail_;

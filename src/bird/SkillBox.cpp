@@ -83,6 +83,8 @@ void SkillBox::release() {
 }
 
 void SkillBox::PauseSkill(bool pause) {
-    if (pause) rt::Tween::pauseTweensOf(&durationKey);
-    else rt::Tween::resumeTweensOf(&durationKey);
+    if (pause)
+        rt::Tween::pauseTweensOf(&durationKey);
+    else
+        rt::Tween::resumeTweensOf(&durationKey);
 }

@@ -8,7 +8,7 @@
 class SkillTarget;
 
 class SkillBox {
-public:
+  public:
     // The registered scroller; none until a scroller's initHero registers itself. A scroller
     // unregisters itself when it is destroyed, so the skills never reach a dead one.
     static SkillTarget* ground;
@@ -28,7 +28,7 @@ public:
     // Forgets the target and cancels every pending skill timer (the root's teardown).
     static void release();
 
-private:
+  private:
     // Puts the bird and the scroller into a flight mode.
     static void enter(const flight::FlightMode& mode);
     // Starts a skill that lasts `seconds`, then gives way to normal flight.

@@ -9,7 +9,7 @@ namespace rt {
 // Shows a picture by reference; the picture's top-left corner stands at the bitmap's origin.
 // A bitmap is never an input target itself: input over it targets its nearest container.
 class Bitmap : public DisplayObject {
-public:
+  public:
     explicit Bitmap(std::shared_ptr<Picture> picture = nullptr);
     const std::shared_ptr<Picture>& picture() const { return picture_; }
     void setPicture(std::shared_ptr<Picture> p) { picture_ = std::move(p); }
@@ -19,7 +19,7 @@ public:
     Rect localBounds() const override;  // (0, 0, w, h); empty for none or a disposed picture
     bool hitsContent(double stageX, double stageY) const override;
 
-private:
+  private:
     std::shared_ptr<Picture> picture_;
     bool smoothing_ = false;
 };

@@ -44,7 +44,8 @@ std::vector<Ref>& registry(const std::string& type) {
 
 void unregister(const std::string& type, const DisplayObject* obj) {
     auto& r = registry(type);
-    r.erase(std::remove_if(r.begin(), r.end(), [obj](const Ref& e) { return e.p == obj; }), r.end());
+    r.erase(std::remove_if(r.begin(), r.end(), [obj](const Ref& e) { return e.p == obj; }),
+            r.end());
 }
 
 }  // namespace
@@ -52,7 +53,8 @@ void unregister(const std::string& type, const DisplayObject* obj) {
 DisplayObject::DisplayObject() = default;
 
 DisplayObject::~DisplayObject() {
-    for (const char* t : {events::ENTER_FRAME, events::ACTIVATE, events::DEACTIVATE}) unregister(t, this);
+    for (const char* t : {events::ENTER_FRAME, events::ACTIVATE, events::DEACTIVATE})
+        unregister(t, this);
     if (globals().drag.p == this) globals().drag = {};
 }
 
@@ -71,7 +73,8 @@ Stage* DisplayObject::stage() const {
 }
 
 Matrix DisplayObject::transform() const {
-    return Matrix::translation(x_, y_) * Matrix::rotationDegrees(rotation_) * Matrix::scaling(scaleX_, scaleY_);
+    return Matrix::translation(x_, y_) * Matrix::rotationDegrees(rotation_) *
+           Matrix::scaling(scaleX_, scaleY_);
 }
 
 Matrix DisplayObject::concatenatedMatrix() const {
@@ -81,7 +84,9 @@ Matrix DisplayObject::concatenatedMatrix() const {
 }
 
 Point DisplayObject::localToGlobal(Point p) const { return concatenatedMatrix().apply(p); }
-Point DisplayObject::globalToLocal(Point p) const { return concatenatedMatrix().inverted().apply(p); }
+Point DisplayObject::globalToLocal(Point p) const {
+    return concatenatedMatrix().inverted().apply(p);
+}
 
 Rect DisplayObject::getBounds(const DisplayObject* space) const {
     Matrix m = concatenatedMatrix();
@@ -166,7 +171,8 @@ void DisplayObject::broadcast(Event& event) {
 
 namespace {
 
-void collectSubtree(DisplayObject& o, std::vector<std::pair<DisplayObject*, std::shared_ptr<void>>>& out,
+void collectSubtree(DisplayObject& o,
+                    std::vector<std::pair<DisplayObject*, std::shared_ptr<void>>>& out,
                     std::vector<std::weak_ptr<void>>& lives) {
     out.push_back({&o, o.weak_from_this().lock()});
     lives.push_back(o.lifeToken());

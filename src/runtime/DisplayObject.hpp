@@ -17,7 +17,7 @@ class Stage;
 class Picture;
 
 class DisplayObject : public EventDispatcher, public std::enable_shared_from_this<DisplayObject> {
-public:
+  public:
     DisplayObject();
     ~DisplayObject() override;
 
@@ -26,7 +26,7 @@ public:
     double y() const { return y_; }
     void setY(double v) { y_ = v; }
     double rotation() const { return rotation_; }  // degrees, clockwise
-    void setRotation(double deg);                   // reads back normalised to (-180, 180]
+    void setRotation(double deg);                  // reads back normalised to (-180, 180]
     double scaleX() const { return scaleX_; }
     void setScaleX(double v) { scaleX_ = v; }
     double scaleY() const { return scaleY_; }
@@ -88,12 +88,12 @@ public:
     // listens for it, on the stage or not, in the order they started listening.
     static void broadcast(Event& event);
 
-protected:
+  protected:
     void listenersChanged(const std::string& type, bool nowListening) override;
     EventDispatcher* eventParent() const override;
     std::shared_ptr<void> keepAlive() override;
 
-private:
+  private:
     friend class Container;
     friend class Stage;
     bool isStage_ = false;
@@ -113,7 +113,7 @@ private:
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;
 
 class Container : public DisplayObject {
-public:
+  public:
     Container();
     ~Container() override;
 
@@ -139,7 +139,7 @@ public:
     Rect localBounds() const override;
     bool hitsContent(double stageX, double stageY) const override;
 
-private:
+  private:
     static void notifySubtree(DisplayObject& root, const char* type, bool nowOnStage);
     static void forgetStageOf(DisplayObject& o);
     std::vector<DisplayObjectPtr> children_;

@@ -31,7 +31,8 @@ bool Connection::connected() const {
     return s && !s->removed && !s->ownerLife.expired();
 }
 
-EventDispatcher::EventDispatcher() : impl_(std::make_shared<Impl>()), life_(std::make_shared<char>(0)) {}
+EventDispatcher::EventDispatcher()
+    : impl_(std::make_shared<Impl>()), life_(std::make_shared<char>(0)) {}
 
 EventDispatcher::~EventDispatcher() {
     for (auto& [type, list] : impl_->slots)

@@ -37,8 +37,9 @@ inline constexpr int MENU = 0x01000012;
 }  // namespace keys
 
 class Event {
-public:
-    explicit Event(std::string type, bool bubbles = false) : type_(std::move(type)), bubbles_(bubbles) {}
+  public:
+    explicit Event(std::string type, bool bubbles = false)
+        : type_(std::move(type)), bubbles_(bubbles) {}
     virtual ~Event() = default;
 
     const std::string& type() const { return type_; }
@@ -53,7 +54,7 @@ public:
     void preventDefault() { defaultPrevented_ = true; }
     bool isDefaultPrevented() const { return defaultPrevented_; }
 
-private:
+  private:
     friend class EventDispatcher;
     std::string type_;
     bool bubbles_;
@@ -65,7 +66,7 @@ private:
 
 // Pointer (mouse) events: mouseDown, mouseUp, mouseMove, mouseOver, mouseOut, click. They bubble.
 class PointerEvent : public Event {
-public:
+  public:
     PointerEvent(std::string type, double stageX, double stageY, bool ctrlKey, bool bubbles = true)
         : Event(std::move(type), bubbles), stageX(stageX), stageY(stageY), ctrlKey(ctrlKey) {}
     double stageX, stageY;
@@ -74,42 +75,47 @@ public:
 
 // Touch points: touchBegin, touchEnd. They bubble.
 class TouchEvent : public Event {
-public:
-    TouchEvent(std::string type, int touchPointID, double stageX, double stageY, bool bubbles = true)
-        : Event(std::move(type), bubbles), touchPointID(touchPointID), stageX(stageX), stageY(stageY) {}
+  public:
+    TouchEvent(std::string type, int touchPointID, double stageX, double stageY,
+               bool bubbles = true)
+        : Event(std::move(type), bubbles),
+          touchPointID(touchPointID),
+          stageX(stageX),
+          stageY(stageY) {}
     int touchPointID;
     double stageX, stageY;
 };
 
 // enterFrame, broadcast once per display frame with the loop's time.
 class FrameEvent : public Event {
-public:
+  public:
     explicit FrameEvent(double nowMs) : Event(events::ENTER_FRAME, false), nowMs(nowMs) {}
     double nowMs;
 };
 
 // keyDown, dispatched on the stage.
 class KeyEvent : public Event {
-public:
+  public:
     KeyEvent(std::string type, int keyCode) : Event(std::move(type), false), keyCode(keyCode) {}
     int keyCode;
 };
 
-// Handle of one added listener. Copyable; remove() is idempotent and safe after the dispatcher died.
+// Handle of one added listener. Copyable; remove() is idempotent and safe after the dispatcher
+// died.
 class Connection {
-public:
+  public:
     Connection() = default;
     void remove();
     bool connected() const;
 
-private:
+  private:
     friend class EventDispatcher;
     struct Slot;
     std::weak_ptr<Slot> slot_;
 };
 
 class EventDispatcher {
-public:
+  public:
     using Handler = std::function<void(Event&)>;
 
     EventDispatcher();
@@ -141,7 +147,7 @@ public:
     // Expires when this object is destroyed; lets holders of a plain pointer check it is alive.
     std::weak_ptr<void> lifeToken() const { return life_; }
 
-protected:
+  protected:
     // Runs this object's own listeners for the event (no bubbling).
     void deliver(Event& event);
     // Called when the first listener of a type is added or the last one removed; display objects
@@ -152,7 +158,7 @@ protected:
     // Keeps this object alive while it is dispatched to, when it is owned by a shared_ptr.
     virtual std::shared_ptr<void> keepAlive() { return nullptr; }
 
-private:
+  private:
     friend class Connection;
     struct Impl;
     void removeSlot(const std::shared_ptr<Connection::Slot>& slot);

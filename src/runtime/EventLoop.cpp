@@ -47,7 +47,8 @@ struct Listener {
 };
 
 EventLoop::PulseHandle addListener(std::vector<Listener>& list, std::function<void(double)> fn) {
-    Listener l{std::make_shared<std::function<void(double)>>(std::move(fn)), std::make_shared<bool>(true)};
+    Listener l{std::make_shared<std::function<void(double)>>(std::move(fn)),
+               std::make_shared<bool>(true)};
     list.push_back(l);
     EventLoop::PulseHandle h;
     h.fn = l.fn;
@@ -57,7 +58,9 @@ EventLoop::PulseHandle addListener(std::vector<Listener>& list, std::function<vo
 
 // Runs every live listener of a snapshot; listeners removed on the way are skipped and pruned.
 void runListeners(std::vector<Listener>& list, double now) {
-    list.erase(std::remove_if(list.begin(), list.end(), [](const Listener& l) { return !*l.alive; }), list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [](const Listener& l) { return !*l.alive; }),
+        list.end());
     auto snapshot = list;
     for (auto& l : snapshot)
         if (*l.alive && *l.fn) (*l.fn)(now);
@@ -99,7 +102,9 @@ struct EventLoop::Impl {
     double frameDue = 0;
 };
 
-EventLoop::EventLoop(ClockKind kind) : impl_(std::make_unique<Impl>()), kind_(kind) { armFrame(framePeriodMs_); }
+EventLoop::EventLoop(ClockKind kind) : impl_(std::make_unique<Impl>()), kind_(kind) {
+    armFrame(framePeriodMs_);
+}
 
 EventLoop::~EventLoop() {
     // Tweens must not keep running on a loop that is gone.
@@ -108,7 +113,9 @@ EventLoop::~EventLoop() {
 
 double EventLoop::now() const {
     if (kind_ == ClockKind::Virtual) return double(impl_->virtualNow) / 1000.0;
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - impl_->start).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                     impl_->start)
+        .count();
 }
 
 int64_t EventLoop::nowMicros() const {
@@ -132,7 +139,9 @@ DelayedCall EventLoop::callLater(double ms, std::function<void()> fn) {
     return callAt(now() + (std::isfinite(ms) ? std::max(ms, 0.0) : 0.0), std::move(fn));
 }
 
-EventLoop::PulseHandle EventLoop::onFrame(std::function<void(double)> fn) { return addListener(impl_->frames, std::move(fn)); }
+EventLoop::PulseHandle EventLoop::onFrame(std::function<void(double)> fn) {
+    return addListener(impl_->frames, std::move(fn));
+}
 
 EventLoop::PulseHandle EventLoop::addPoller(std::function<void(double)> fn) {
     return addListener(impl_->pollers, std::move(fn));

@@ -12,13 +12,13 @@ class EventLoop;
 
 // A pending one-shot call. cancel() is idempotent; a cancelled or finished call never runs.
 class DelayedCall {
-public:
+  public:
     DelayedCall() = default;
     void cancel();
     bool pending() const;
     struct Entry;  // opaque: the loop's record of one pending call
 
-private:
+  private:
     friend class EventLoop;
     std::weak_ptr<Entry> entry_;
 };
@@ -27,7 +27,7 @@ private:
 // start + k * period; a timer that fell far behind (a stall) skips the missed periods and
 // delivers one tick, instead of a burst.
 class Timer {
-public:
+  public:
     Timer(EventLoop& loop, double periodMs, std::function<void()> onTick);
     ~Timer();
     Timer(const Timer&) = delete;
@@ -37,7 +37,7 @@ public:
     bool running() const;
     double period() const { return periodMs_; }
 
-private:
+  private:
     EventLoop& loop_;
     double periodMs_;
     // Shared, so a handler that destroys its timer finishes running safely.
@@ -49,7 +49,7 @@ private:
 };
 
 class EventLoop {
-public:
+  public:
     enum class ClockKind { Real, Virtual };
     explicit EventLoop(ClockKind kind);
     ~EventLoop();
@@ -82,8 +82,9 @@ public:
     // must not block.
     PulseHandle addPoller(std::function<void(double nowMs)> fn);
 
-    // Virtual clock: move the clock forward by ms (rounded to the microsecond), delivering everything that falls due on the
-    // way (delayed calls, timer ticks, frame pulses), in time order. Pollers run at every step.
+    // Virtual clock: move the clock forward by ms (rounded to the microsecond), delivering
+    // everything that falls due on the way (delayed calls, timer ticks, frame pulses), in time
+    // order. Pollers run at every step.
     void advance(double ms);
     // Virtual clock: move the clock forward by ms without delivering anything, as if the thread
     // had been blocked; the next advance() or runDue() delivers what fell due (a stall).
@@ -100,7 +101,7 @@ public:
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
-private:
+  private:
     struct Impl;
     void armFrame(double dueMs);
     void framePulse();

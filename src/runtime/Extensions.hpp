@@ -9,18 +9,18 @@
 namespace rt {
 
 class ExtensionContext {
-public:
+  public:
     explicit ExtensionContext(std::map<std::string, std::function<void(const std::string&)>> fns)
         : fns_(std::move(fns)) {}
     // Calls a named function with a text argument; false when the function does not exist.
     bool call(const std::string& function, const std::string& arg) const;
 
-private:
+  private:
     std::map<std::string, std::function<void(const std::string&)>> fns_;
 };
 
 class Extensions {
-public:
+  public:
     using Functions = std::map<std::string, std::function<void(const std::string&)>>;
     // Makes an extension available under an id (the platform's own, or a test's recorder).
     static void registerExtension(const std::string& id, Functions fns);

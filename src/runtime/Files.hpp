@@ -7,7 +7,7 @@
 namespace rt {
 
 class Files {
-public:
+  public:
     explicit Files(std::filesystem::path documentsDir);
     const std::filesystem::path& documentsDirectory() const { return docs_; }
     // Resolves a relative path against the documents directory. Refuses (returns empty) a path
@@ -21,7 +21,7 @@ public:
                             std::string* error = nullptr);
     static bool readAll(const std::filesystem::path& p, std::vector<uint8_t>& out);
 
-private:
+  private:
     std::filesystem::path docs_;
 };
 
@@ -29,7 +29,7 @@ private:
 // temporary file beside the target, and commit() flushes it and renames it into place. Dropped
 // without a commit, the temporary file is removed and the target is as it was.
 class AtomicFile {
-public:
+  public:
     // Creates the temporary file (and missing folders); ok() false with error() on failure.
     explicit AtomicFile(std::filesystem::path target);
     ~AtomicFile();
@@ -42,7 +42,7 @@ public:
     // Flushes, renames into place and makes the rename durable. Once only.
     bool commit();
 
-private:
+  private:
     bool fail(const std::string& what);
     std::filesystem::path target_, tmp_;
     int fd_ = -1;

@@ -42,7 +42,7 @@ struct DownloadCallbacks {
 };
 
 class Download {
-public:
+  public:
     virtual ~Download() = default;
     // Stops the transfer; harmless when already finished. No callback runs after it.
     virtual void close() = 0;
@@ -51,7 +51,7 @@ public:
 };
 
 class HttpClient {
-public:
+  public:
     explicit HttpClient(EventLoop& loop);
     ~HttpClient();
     // A text download (the body is delivered whole).
@@ -65,7 +65,7 @@ public:
     // Options applied to every download on top of its own (the --ca-file of the executable).
     void setDefaultCaFile(const std::string& f);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

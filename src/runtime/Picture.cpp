@@ -43,19 +43,22 @@ uint32_t blendOver(uint32_t dst, uint32_t src, unsigned sa, bool opaqueDst) {
 Picture::Picture(int width, int height, bool transparent, uint32_t fillArgb)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), transparent_(transparent) {
     if (static_cast<long long>(width_) * height_ > kMaxPixels) {
-        std::fprintf(stderr, "Picture: size %d x %d is too large; made an empty picture\n", width, height);
+        std::fprintf(stderr, "Picture: size %d x %d is too large; made an empty picture\n", width,
+                     height);
         width_ = height_ = 0;
     }
     if (!transparent_) fillArgb |= 0xFF000000u;
     pixels_.assign(static_cast<size_t>(width_) * height_, fillArgb);
 }
 
-std::shared_ptr<Picture> Picture::deferred(int width, int height, std::function<void(Picture&)> fill) {
+std::shared_ptr<Picture> Picture::deferred(int width, int height,
+                                           std::function<void(Picture&)> fill) {
     auto pic = std::make_shared<Picture>(0, 0, true);
     pic->width_ = std::max(width, 0);
     pic->height_ = std::max(height, 0);
     if (static_cast<long long>(pic->width_) * pic->height_ > kMaxPixels) {
-        std::fprintf(stderr, "Picture: size %d x %d is too large; made an empty picture\n", width, height);
+        std::fprintf(stderr, "Picture: size %d x %d is too large; made an empty picture\n", width,
+                     height);
         pic->width_ = pic->height_ = 0;
     }
     pic->fill_ = fill ? std::move(fill) : [](Picture&) {};
@@ -63,7 +66,7 @@ std::shared_ptr<Picture> Picture::deferred(int width, int height, std::function<
 }
 
 std::shared_ptr<Picture> Picture::adopt(int width, int height, uint32_t* pixels,
-                                       std::function<void()> release) {
+                                        std::function<void()> release) {
     auto pic = std::make_shared<Picture>(0, 0, true);
     if (width <= 0 || height <= 0 || !pixels ||
         static_cast<long long>(width) * height > kMaxPixels) {
@@ -104,7 +107,8 @@ void Picture::setPixel32(int x, int y, uint32_t argb) {
 void Picture::fillRect(const Rect& r, uint32_t argb) {
     if (!transparent_) argb |= 0xFF000000u;
     int x0 = std::max(roundCoord(r.x), 0), y0 = std::max(roundCoord(r.y), 0);
-    int x1 = std::min(roundCoord(r.x + r.width), width_), y1 = std::min(roundCoord(r.y + r.height), height_);
+    int x1 = std::min(roundCoord(r.x + r.width), width_),
+        y1 = std::min(roundCoord(r.y + r.height), height_);
     if (x0 >= x1 || y0 >= y1) return;
     ready();
     for (int y = y0; y < y1; ++y) {
@@ -116,15 +120,32 @@ void Picture::fillRect(const Rect& r, uint32_t argb) {
 
 void Picture::copyPixels(const Picture& src, const Rect& srcRect, Point dest) {
     int sx = roundCoord(srcRect.x), sy = roundCoord(srcRect.y);
-    int w = roundCoord(srcRect.x + srcRect.width) - sx, h = roundCoord(srcRect.y + srcRect.height) - sy;
+    int w = roundCoord(srcRect.x + srcRect.width) - sx,
+        h = roundCoord(srcRect.y + srcRect.height) - sy;
     int dx = roundCoord(dest.x), dy = roundCoord(dest.y);
     // Clip to the source, then to this picture.
-    if (sx < 0) { dx -= sx; w += sx; sx = 0; }
-    if (sy < 0) { dy -= sy; h += sy; sy = 0; }
+    if (sx < 0) {
+        dx -= sx;
+        w += sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        dy -= sy;
+        h += sy;
+        sy = 0;
+    }
     w = std::min(w, src.width_ - sx);
     h = std::min(h, src.height_ - sy);
-    if (dx < 0) { sx -= dx; w += dx; dx = 0; }
-    if (dy < 0) { sy -= dy; h += dy; dy = 0; }
+    if (dx < 0) {
+        sx -= dx;
+        w += dx;
+        dx = 0;
+    }
+    if (dy < 0) {
+        sy -= dy;
+        h += dy;
+        dy = 0;
+    }
     w = std::min(w, width_ - dx);
     h = std::min(h, height_ - dy);
     if (w <= 0 || h <= 0) return;
@@ -137,8 +158,8 @@ void Picture::copyPixels(const Picture& src, const Rect& srcRect, Point dest) {
     if (&src == this) {
         tmp.resize(static_cast<size_t>(w) * h);
         for (int y = 0; y < h; ++y)
-            std::memcpy(&tmp[static_cast<size_t>(y) * w], &base[static_cast<size_t>(sy + y) * stride + sx],
-                        sizeof(uint32_t) * w);
+            std::memcpy(&tmp[static_cast<size_t>(y) * w],
+                        &base[static_cast<size_t>(sy + y) * stride + sx], sizeof(uint32_t) * w);
         base = tmp.data();
         stride = w;
         sx = sy = 0;
@@ -180,14 +201,17 @@ bool sampleBilinear(const Picture& p, double u, double v, uint32_t& out) {
         return true;
     }
     auto ch = [&](double v) { return static_cast<uint32_t>(std::clamp(v / a + 0.5, 0.0, 255.0)); };
-    out = (static_cast<uint32_t>(std::clamp(a + 0.5, 0.0, 255.0)) << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
+    out = (static_cast<uint32_t>(std::clamp(a + 0.5, 0.0, 255.0)) << 24) | (ch(r) << 16) |
+          (ch(g) << 8) | ch(b);
     return true;
 }
 
 }  // namespace
 
 void Picture::draw(const Picture& src, const Matrix& m, double alpha, bool smoothing) {
-    if (disposed_ || src.disposed_ || src.width_ == 0 || src.height_ == 0 || width_ == 0 || height_ == 0) return;
+    if (disposed_ || src.disposed_ || src.width_ == 0 || src.height_ == 0 || width_ == 0 ||
+        height_ == 0)
+        return;
     if (!(alpha > 0)) return;
     unsigned ea = static_cast<unsigned>(std::clamp(alpha, 0.0, 1.0) * 255 + 0.5);
     Rect box = m.applyToRect(src.rect());
@@ -208,7 +232,8 @@ void Picture::draw(const Picture& src, const Matrix& m, double alpha, bool smoot
     }
     bool opaque = !transparent_;
     // Whole-pixel shifts (tiles, digits, text) need no resampling.
-    if (m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.tx == std::floor(m.tx) && m.ty == std::floor(m.ty)) {
+    if (m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.tx == std::floor(m.tx) &&
+        m.ty == std::floor(m.ty)) {
         int ox = toInt(m.tx), oy = toInt(m.ty);
         for (int y = y0; y < y1; ++y) {
             uint32_t* row = &pixels_[static_cast<size_t>(y) * width_];

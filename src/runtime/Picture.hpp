@@ -13,7 +13,7 @@ namespace rt {
 class DisplayObject;
 
 class Picture {
-public:
+  public:
     // transparent = false makes an opaque picture (alpha forced to 0xFF on fill).
     Picture(int width, int height, bool transparent = true, uint32_t fillArgb = 0x00000000);
     static std::shared_ptr<Picture> create(int width, int height, bool transparent = true,
@@ -24,7 +24,8 @@ public:
     // A transparent picture of that size whose pixels fill makes the first time anything reads
     // or writes them (drawing it, copying from it, a pixel query). Its size is known at once, so
     // art can be laid out and sliced before any of it is decoded.
-    static std::shared_ptr<Picture> deferred(int width, int height, std::function<void(Picture&)> fill);
+    static std::shared_ptr<Picture> deferred(int width, int height,
+                                             std::function<void(Picture&)> fill);
     // Whether the pixels are still to be made.
     bool pending() const { return bool(fill_); }
 
@@ -60,12 +61,19 @@ public:
 
     // Changes whenever the pixels change, so the GPU renderer re-uploads only then.
     uint64_t version() const { return version_; }
-    const uint32_t* data() const { ready(); return pixels_.data(); }
-    uint32_t* mutableData() { ready(); ++version_; return pixels_.data(); }
+    const uint32_t* data() const {
+        ready();
+        return pixels_.data();
+    }
+    uint32_t* mutableData() {
+        ready();
+        ++version_;
+        return pixels_.data();
+    }
     // Marks the pixels changed after writes through mutableData().
     void touch() { ++version_; }
 
-private:
+  private:
     void ready() const {
         if (fill_) makePixels();
     }

@@ -27,11 +27,13 @@ int toInt(double v) {
 // Fills every pixel whose samples fall inside a shape given in local coordinates, through m.
 // Four samples per pixel give soft edges.
 template <class Inside>
-void fillArea(Picture& t, const Rect& localBox, const Matrix& m, Inside inside, uint32_t rgb, double alpha) {
+void fillArea(Picture& t, const Rect& localBox, const Matrix& m, Inside inside, uint32_t rgb,
+              double alpha) {
     if (!(alpha > 0) || localBox.width < 0 || localBox.height < 0) return;
     // Squashed flat: nothing to cover (the inverse would send every sample to the origin).
     if (m.a * m.d - m.b * m.c == 0) return;
-    Rect box = m.applyToRect({localBox.x, localBox.y, std::max(localBox.width, 1e-9), std::max(localBox.height, 1e-9)});
+    Rect box = m.applyToRect(
+        {localBox.x, localBox.y, std::max(localBox.width, 1e-9), std::max(localBox.height, 1e-9)});
     int x0 = std::max(toInt(std::floor(box.x)), 0);
     int y0 = std::max(toInt(std::floor(box.y)), 0);
     int x1 = std::min(toInt(std::ceil(box.right())), t.width());
@@ -86,17 +88,18 @@ void strokeSegments(Picture& t, const Matrix& m, const std::vector<std::pair<Poi
         b = std::max({b, p.y, q.y});
     }
     double h = ls.half, h2 = h * h;
-    fillArea(t, {l - h, tp - h, r - l + 2 * h, b - tp + 2 * h}, m,
-             [&](double x, double y) {
-                 for (auto& [p, q] : segs)
-                     if (segDist2(x, y, p, q) <= h2) return true;
-                 return false;
-             },
-             ls.rgb, ls.alpha * alpha);
+    fillArea(
+        t, {l - h, tp - h, r - l + 2 * h, b - tp + 2 * h}, m,
+        [&](double x, double y) {
+            for (auto& [p, q] : segs)
+                if (segDist2(x, y, p, q) <= h2) return true;
+            return false;
+        },
+        ls.rgb, ls.alpha * alpha);
 }
 
-void fillPolygon(Picture& t, const Matrix& m, const std::vector<std::vector<Point>>& rings, uint32_t rgb,
-                 double alpha) {
+void fillPolygon(Picture& t, const Matrix& m, const std::vector<std::vector<Point>>& rings,
+                 uint32_t rgb, double alpha) {
     bool any = false;
     double l = 0, tp = 0, r = 0, b = 0;
     for (auto& ring : rings)
@@ -112,20 +115,22 @@ void fillPolygon(Picture& t, const Matrix& m, const std::vector<std::vector<Poin
             b = std::max(b, p.y);
         }
     if (!any) return;
-    fillArea(t, {l, tp, r - l, b - tp}, m,
-             [&](double x, double y) {
-                 bool in = false;  // even-odd over every ring, each closed
-                 for (auto& ring : rings) {
-                     size_t n = ring.size();
-                     if (n < 3) continue;
-                     for (size_t i = 0, j = n - 1; i < n; j = i++) {
-                         const Point &a = ring[i], &c = ring[j];
-                         if ((a.y > y) != (c.y > y) && x < (c.x - a.x) * (y - a.y) / (c.y - a.y) + a.x) in = !in;
-                     }
-                 }
-                 return in;
-             },
-             rgb, alpha);
+    fillArea(
+        t, {l, tp, r - l, b - tp}, m,
+        [&](double x, double y) {
+            bool in = false;  // even-odd over every ring, each closed
+            for (auto& ring : rings) {
+                size_t n = ring.size();
+                if (n < 3) continue;
+                for (size_t i = 0, j = n - 1; i < n; j = i++) {
+                    const Point &a = ring[i], &c = ring[j];
+                    if ((a.y > y) != (c.y > y) && x < (c.x - a.x) * (y - a.y) / (c.y - a.y) + a.x)
+                        in = !in;
+                }
+            }
+            return in;
+        },
+        rgb, alpha);
 }
 
 void renderGraphics(Picture& t, const Graphics& g, const Matrix& m, double alpha) {
@@ -133,8 +138,8 @@ void renderGraphics(Picture& t, const Graphics& g, const Matrix& m, double alpha
     bool fillOn = false;
     uint32_t fillRgb = 0;
     double fillAlpha = 1;
-    std::vector<std::vector<Point>> rings;                 // the fill of the current path
-    std::vector<std::pair<Point, Point>> segs;             // its outline, drawn over the fill
+    std::vector<std::vector<Point>> rings;      // the fill of the current path
+    std::vector<std::pair<Point, Point>> segs;  // its outline, drawn over the fill
     std::vector<std::pair<std::vector<std::pair<Point, Point>>, LineStyle>> strokes;
     Point pen{0, 0};
     auto flushSegs = [&] {
@@ -191,18 +196,24 @@ void renderGraphics(Picture& t, const Graphics& g, const Matrix& m, double alpha
                 double x = std::min(c.a, c.a + c.c), y = std::min(c.b, c.b + c.d);
                 double w = std::abs(c.c), h = std::abs(c.d);
                 if (fillOn)
-                    fillArea(t, {x, y, w, h}, m,
-                             [&](double u, double v) { return u >= x && u < x + w && v >= y && v < y + h; },
-                             fillRgb, fillAlpha * alpha);
+                    fillArea(
+                        t, {x, y, w, h}, m,
+                        [&](double u, double v) {
+                            return u >= x && u < x + w && v >= y && v < y + h;
+                        },
+                        fillRgb, fillAlpha * alpha);
                 if (ls.on) {
                     double hh = ls.half;
-                    fillArea(t, {x - hh, y - hh, w + 2 * hh, h + 2 * hh}, m,
-                             [&](double u, double v) {
-                                 bool outer = u >= x - hh && u < x + w + hh && v >= y - hh && v < y + h + hh;
-                                 bool inner = u >= x + hh && u < x + w - hh && v >= y + hh && v < y + h - hh;
-                                 return outer && !inner;
-                             },
-                             ls.rgb, ls.alpha * alpha);
+                    fillArea(
+                        t, {x - hh, y - hh, w + 2 * hh, h + 2 * hh}, m,
+                        [&](double u, double v) {
+                            bool outer =
+                                u >= x - hh && u < x + w + hh && v >= y - hh && v < y + h + hh;
+                            bool inner =
+                                u >= x + hh && u < x + w - hh && v >= y + hh && v < y + h - hh;
+                            return outer && !inner;
+                        },
+                        ls.rgb, ls.alpha * alpha);
                 }
                 break;
             }
@@ -210,17 +221,21 @@ void renderGraphics(Picture& t, const Graphics& g, const Matrix& m, double alpha
                 flushPath();
                 double cx = c.a, cy = c.b, r = std::abs(c.c);
                 if (fillOn)
-                    fillArea(t, {cx - r, cy - r, 2 * r, 2 * r}, m,
-                             [&](double u, double v) { return (u - cx) * (u - cx) + (v - cy) * (v - cy) <= r * r; },
-                             fillRgb, fillAlpha * alpha);
+                    fillArea(
+                        t, {cx - r, cy - r, 2 * r, 2 * r}, m,
+                        [&](double u, double v) {
+                            return (u - cx) * (u - cx) + (v - cy) * (v - cy) <= r * r;
+                        },
+                        fillRgb, fillAlpha * alpha);
                 if (ls.on) {
                     double hh = ls.half;
-                    fillArea(t, {cx - r - hh, cy - r - hh, 2 * (r + hh), 2 * (r + hh)}, m,
-                             [&](double u, double v) {
-                                 double d = std::sqrt((u - cx) * (u - cx) + (v - cy) * (v - cy));
-                                 return std::abs(d - r) <= hh;
-                             },
-                             ls.rgb, ls.alpha * alpha);
+                    fillArea(
+                        t, {cx - r - hh, cy - r - hh, 2 * (r + hh), 2 * (r + hh)}, m,
+                        [&](double u, double v) {
+                            double d = std::sqrt((u - cx) * (u - cx) + (v - cy) * (v - cy));
+                            return std::abs(d - r) <= hh;
+                        },
+                        ls.rgb, ls.alpha * alpha);
                 }
                 break;
             }
@@ -230,13 +245,14 @@ void renderGraphics(Picture& t, const Graphics& g, const Matrix& m, double alpha
 }
 
 void strokeBox(Picture& t, const Matrix& m, double w, double h, uint32_t rgb, double alpha) {
-    fillArea(t, {0, 0, w, h}, m,
-             [&](double u, double v) {
-                 bool outer = u >= 0 && u < w && v >= 0 && v < h;
-                 bool inner = u >= 1 && u < w - 1 && v >= 1 && v < h - 1;
-                 return outer && !inner;
-             },
-             rgb, alpha);
+    fillArea(
+        t, {0, 0, w, h}, m,
+        [&](double u, double v) {
+            bool outer = u >= 0 && u < w && v >= 0 && v < h;
+            bool inner = u >= 1 && u < w - 1 && v >= 1 && v < h - 1;
+            return outer && !inner;
+        },
+        rgb, alpha);
 }
 
 }  // namespace
@@ -254,7 +270,8 @@ void renderContent(Picture& target, const DisplayObject& obj, const Matrix& m, d
         renderGraphics(target, s->graphics(), m, alpha);
     } else if (auto* tf = dynamic_cast<const TextField*>(&obj)) {
         if (auto r = tf->raster()) target.draw(*r, m, alpha, false);
-        if (tf->border()) strokeBox(target, m, tf->fieldWidth(), tf->fieldHeight(), tf->borderColor(), alpha);
+        if (tf->border())
+            strokeBox(target, m, tf->fieldWidth(), tf->fieldHeight(), tf->borderColor(), alpha);
     } else if (auto* cl = dynamic_cast<const Clip*>(&obj)) {
         if (auto& p = cl->shownPicture()) target.draw(*p, m, alpha, false);
     }
@@ -274,14 +291,17 @@ std::shared_ptr<Picture> renderStage(const DisplayObject& stage) {
 bool savePng(const Picture& pic, const std::string& path, std::string* error) {
     // Without a place for the reason, it goes to stderr.
     auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        else std::fprintf(stderr, "savePng: %s\n", why.c_str());
+        if (error)
+            *error = why;
+        else
+            std::fprintf(stderr, "savePng: %s\n", why.c_str());
         return false;
     };
     if (pic.width() <= 0 || pic.height() <= 0)
         return fail("empty picture, nothing written to " + path);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pic.data()), pic.width(), pic.height(),
-                                                        32, pic.width() * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pic.data()),
+                                                        pic.width(), pic.height(), 32,
+                                                        pic.width() * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return fail(SDL_GetError());
     int rc = IMG_SavePNG(s, path.c_str());
     SDL_FreeSurface(s);

@@ -15,7 +15,7 @@
 namespace rt {
 
 class Resources {
-public:
+  public:
     explicit Resources(std::filesystem::path assetsDir);
     const std::filesystem::path& assetsDir() const { return dir_; }
 
@@ -39,7 +39,7 @@ public:
     // The default assets folder: $PLUMEROC_ASSETS, else "assets" beside the executable.
     static std::filesystem::path defaultAssetsDir();
 
-private:
+  private:
     void reportMissing(const std::string& name);
     std::filesystem::path dir_;
     std::unordered_map<std::string, std::shared_ptr<Picture>> cache_;  // decoded once

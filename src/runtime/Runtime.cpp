@@ -1,10 +1,10 @@
 #include "runtime/Runtime.hpp"
 
-#include <cctype>
-#include <string_view>
-
 #include <SDL.h>
 #include <malloc.h>
+
+#include <cctype>
+#include <string_view>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif

@@ -39,7 +39,7 @@ struct RuntimeConfig {
 };
 
 class Runtime {
-public:
+  public:
     // Makes the context and makes it current. Only one exists at a time; destroying it clears it.
     explicit Runtime(RuntimeConfig cfg);
     ~Runtime();
@@ -82,7 +82,7 @@ public:
     static std::filesystem::path defaultDataDir();
     static std::filesystem::path defaultDocumentsDir();
 
-private:
+  private:
     RuntimeConfig cfg_;
     std::unique_ptr<EventLoop> loop_;
     std::shared_ptr<Stage> stage_;

@@ -65,11 +65,22 @@ Rect Graphics::bounds() const {
     for (auto& c : commands_) {
         double h = std::max(half, 0.0);
         switch (c.op) {
-            case Op::LineStyle: half = c.a < 0 ? -1 : std::max(c.a, 1.0) / 2; break;
-            case Op::BeginFill: fill = true; break;
-            case Op::EndFill: fill = false; break;
-            case Op::Clear: r = {}; any = false; break;
-            case Op::MoveTo: pen = {c.a, c.b}; break;
+            case Op::LineStyle:
+                half = c.a < 0 ? -1 : std::max(c.a, 1.0) / 2;
+                break;
+            case Op::BeginFill:
+                fill = true;
+                break;
+            case Op::EndFill:
+                fill = false;
+                break;
+            case Op::Clear:
+                r = {};
+                any = false;
+                break;
+            case Op::MoveTo:
+                pen = {c.a, c.b};
+                break;
             case Op::LineTo:
                 if (half >= 0 || fill)
                     addBox(r, any, std::min(pen.x, c.a) - h, std::min(pen.y, c.b) - h,

@@ -8,7 +8,7 @@ namespace rt {
 
 // A retained list of vector drawing commands. Colours are 0xRRGGBB with a separate alpha.
 class Graphics {
-public:
+  public:
     enum class Op { LineStyle, BeginFill, EndFill, MoveTo, LineTo, Rect, Circle, Clear };
     struct Command {
         Op op;
@@ -32,20 +32,20 @@ public:
     // Bumped whenever the commands change, so a renderer can cache a raster.
     uint64_t version() const { return version_; }
 
-private:
+  private:
     std::vector<Command> commands_;
     uint64_t version_ = 0;
 };
 
 // Not an input target itself: input over it targets its nearest container.
 class Shape : public DisplayObject {
-public:
+  public:
     Graphics& graphics() { return graphics_; }
     const Graphics& graphics() const { return graphics_; }
     Rect localBounds() const override { return graphics_.bounds(); }
     bool hitsContent(double stageX, double stageY) const override;
 
-private:
+  private:
     Graphics graphics_;
 };
 

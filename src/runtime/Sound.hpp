@@ -13,7 +13,7 @@ class EventLoop;
 // One playback. Its position is in ms within the sound; it repeats `loops` more times, each
 // repetition starting again at the start position.
 class SoundChannel {
-public:
+  public:
     virtual ~SoundChannel() = default;
     virtual double position() const = 0;
     virtual void stop() = 0;
@@ -26,7 +26,7 @@ public:
 // A sound resource looked up by name. A missing resource is a sound of length 0 that plays
 // nothing (reported once by the resources).
 class Sound {
-public:
+  public:
     virtual ~Sound() = default;
     virtual const std::string& name() const = 0;
     virtual double lengthMs() const = 0;
@@ -45,7 +45,7 @@ struct PlaybackRecord {
 };
 
 class SoundBackend {
-public:
+  public:
     virtual ~SoundBackend() = default;
     virtual std::shared_ptr<Sound> load(const std::string& name) = 0;
     // The recording backend returns every playback started so far, in order; others nothing.
@@ -57,8 +57,10 @@ public:
 std::unique_ptr<SoundBackend> makeDeviceSoundBackend(EventLoop& loop, const std::string& assetsDir);
 // The same, opening the device on a thread of its own so that start-up does not wait for it
 // (the first use of the backend waits, if it comes before the opening has ended).
-std::unique_ptr<SoundBackend> makeDeferredDeviceSoundBackend(EventLoop& loop, const std::string& assetsDir);
+std::unique_ptr<SoundBackend> makeDeferredDeviceSoundBackend(EventLoop& loop,
+                                                             const std::string& assetsDir);
 // Silent playback following the loop clock, recording every playback.
-std::unique_ptr<SoundBackend> makeRecordingSoundBackend(EventLoop& loop, const std::string& assetsDir);
+std::unique_ptr<SoundBackend> makeRecordingSoundBackend(EventLoop& loop,
+                                                        const std::string& assetsDir);
 
 }  // namespace rt

@@ -56,11 +56,13 @@ constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
 const MixApi& loadMixer() {
 #ifdef __EMSCRIPTEN__
     // The page links SDL_mixer in: there is no library to open.
-    static const MixApi linked{&::Mix_Init,         &::Mix_Quit,         &::Mix_OpenAudio,
-                               &::Mix_CloseAudio,   &::Mix_QuerySpec,    &::Mix_AllocateChannels,
-                               &::Mix_LoadWAV_RW,   &::Mix_QuickLoad_RAW, &::Mix_FreeChunk,
-                               &::Mix_PlayChannelTimed, &::Mix_HaltChannel, &::Mix_Playing,
-                               &::Mix_Volume,       {}};
+    static const MixApi linked{&::Mix_Init,        &::Mix_Quit,
+                               &::Mix_OpenAudio,   &::Mix_CloseAudio,
+                               &::Mix_QuerySpec,   &::Mix_AllocateChannels,
+                               &::Mix_LoadWAV_RW,  &::Mix_QuickLoad_RAW,
+                               &::Mix_FreeChunk,   &::Mix_PlayChannelTimed,
+                               &::Mix_HaltChannel, &::Mix_Playing,
+                               &::Mix_Volume,      {}};
     return linked;
 #endif
     static MixApi api;

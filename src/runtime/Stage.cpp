@@ -38,9 +38,9 @@ DisplayObject* findTarget(const Container& c, double x, double y, DisplayObject*
 }  // namespace
 
 struct Stage::InputState {
-    Ref over;          // the object the pointer is over (p == stage: the stage)
+    Ref over;  // the object the pointer is over (p == stage: the stage)
     bool overSet = false;
-    Ref down;          // where the pointer went down
+    Ref down;  // where the pointer went down
     bool downSet = false;
     bool havePointer = false;
     double lastX = 0, lastY = 0;

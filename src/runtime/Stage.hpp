@@ -10,7 +10,7 @@ namespace rt {
 // The backends feed input through the methods below; they find targets, dispatch the events
 // and keep the pointer's over/out state.
 class Stage : public Container {
-public:
+  public:
     static constexpr int kWidth = kStageWidth;
     static constexpr int kHeight = kStageHeight;
 
@@ -27,14 +27,14 @@ public:
     void touchBegin(int id, double x, double y);
     void touchEnd(int id, double x, double y);
     void pointerDown(double x, double y, bool ctrl = false);
-    void pointerUp(double x, double y, bool ctrl = false);  // click follows on the same target
+    void pointerUp(double x, double y, bool ctrl = false);    // click follows on the same target
     void pointerMove(double x, double y, bool ctrl = false);  // over/out follow the moves
     // Returns true when a listener suppressed the key's default action.
     bool keyDown(int keyCode);
     void focusLost();    // broadcasts deactivate
     void focusGained();  // broadcasts activate
 
-private:
+  private:
     struct InputState;
     // The object the pointer input goes to, kept alive while it is dispatched to: an over or
     // out listener may remove (and release) the very object the pointer entered.

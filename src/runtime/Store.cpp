@@ -10,8 +10,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -167,8 +167,8 @@ class SqliteStore : public KeyValueStore {
     // Carries the committed write from the log into the main file and empties the log. The
     // write is durable already (in the log); a failure here only leaves it there until the next.
     void checkpoint() {
-        if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
-                                      nullptr) != SQLITE_OK)
+        if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) !=
+            SQLITE_OK)
             noteError("cannot checkpoint");
     }
     struct Reset {
@@ -284,8 +284,10 @@ std::unique_ptr<KeyValueStore> readOnly(sqlite3* db, const fs::path& file, std::
         sqlite3* ro = nullptr;
         std::string uri = "file:" + uriPath(file) + "?immutable=1";
         int rc = sqlite3_open_v2(uri.c_str(), &ro, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-        if (rc == SQLITE_OK) v = readAll(ro, file, values, readWhy);
-        else readWhy = "cannot open " + file.string() + ": " + sqlite3_errstr(rc);
+        if (rc == SQLITE_OK)
+            v = readAll(ro, file, values, readWhy);
+        else
+            readWhy = "cannot open " + file.string() + ": " + sqlite3_errstr(rc);
         sqlite3_close(ro);
     }
     if (v == Verdict::Damaged) return memoryOnly(KeyValueStore::Status::Damaged, readWhy);
@@ -343,8 +345,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& dataDir,
         case Verdict::Unreadable:
             return readOnly(db, file, why);
     }
-    auto store =
-        std::make_unique<SqliteStore>(db, file, wasEmpty ? Status::WasEmpty : Status::Ok);
+    auto store = std::make_unique<SqliteStore>(db, file, wasEmpty ? Status::WasEmpty : Status::Ok);
     if (!store->prepare()) {
         if (store->damaged()) return memoryOnly(Status::Damaged, store->lastError());
         // Readable but not writable here (a read-only folder): keep what it holds.

@@ -11,7 +11,7 @@
 namespace rt {
 
 class KeyValueStore {
-public:
+  public:
     // What open() found. Only Ok and WasEmpty write to disk; the others keep values in memory.
     enum class Status {
         Ok,

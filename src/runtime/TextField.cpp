@@ -3,11 +3,11 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <map>
 
 #include "runtime/Renderer.hpp"
@@ -20,8 +20,8 @@ namespace rt {
 
 namespace {
 
-constexpr double kGutter = 2;      // space between the field's edge and its text
-constexpr double kTabStop = 36;    // tab stops every this many pixels
+constexpr double kGutter = 2;    // space between the field's edge and its text
+constexpr double kTabStop = 36;  // tab stops every this many pixels
 
 struct Run {
     std::string text;
@@ -55,7 +55,8 @@ TTF_Font* font(int size) {
     }
     TTF_Font* f = TTF_OpenFont(PLUMEROC_FONT_PATH, size);
     if (!f) {
-        std::fprintf(stderr, "TextField: cannot open font %s: %s\n", PLUMEROC_FONT_PATH, TTF_GetError());
+        std::fprintf(stderr, "TextField: cannot open font %s: %s\n", PLUMEROC_FONT_PATH,
+                     TTF_GetError());
         failed = true;
         return nullptr;
     }
@@ -64,8 +65,9 @@ TTF_Font* font(int size) {
 }
 
 std::string decodeEntities(const std::string& s) {
-    static const std::pair<const char*, const char*> ents[] = {
-        {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&nbsp;", " "}};
+    static const std::pair<const char*, const char*> ents[] = {{"&lt;", "<"},   {"&gt;", ">"},
+                                                               {"&amp;", "&"},  {"&quot;", "\""},
+                                                               {"&apos;", "'"}, {"&nbsp;", " "}};
     std::string out;
     for (size_t i = 0; i < s.size();) {
         bool done = false;
@@ -109,9 +111,12 @@ std::string attribute(const std::string& tag, const std::string& name) {
 
 bool parseColor(const std::string& v, uint32_t& out) {
     std::string hex;
-    if (!v.empty() && v[0] == '#') hex = v.substr(1);
-    else if (v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X')) hex = v.substr(2);
-    else return false;
+    if (!v.empty() && v[0] == '#')
+        hex = v.substr(1);
+    else if (v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X'))
+        hex = v.substr(2);
+    else
+        return false;
     char* end = nullptr;
     unsigned long c = std::strtoul(hex.c_str(), &end, 16);
     if (hex.empty() || *end) return false;
@@ -128,7 +133,8 @@ std::vector<Line> parse(const std::string& markup, uint32_t rgb0, int size0) {
     std::vector<Style> stack{{rgb0, size0}};
     std::string text;
     auto flush = [&] {
-        if (!text.empty()) lines.back().push_back({decodeEntities(text), stack.back().rgb, stack.back().size});
+        if (!text.empty())
+            lines.back().push_back({decodeEntities(text), stack.back().rgb, stack.back().size});
         text.clear();
     };
     for (size_t i = 0; i < markup.size(); ++i) {
@@ -142,9 +148,11 @@ std::vector<Line> parse(const std::string& markup, uint32_t rgb0, int size0) {
             std::string tag = markup.substr(i + 1, e - i - 1);
             i = e;
             std::string lower;
-            for (char c : tag) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (char c : tag)
+                lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             std::string name = lower.substr(0, lower.find_first_of(" /\t"));
-            if (lower.rfind("/", 0) == 0) name = "/" + lower.substr(1, lower.find_first_of(" \t", 1) - 1);
+            if (lower.rfind("/", 0) == 0)
+                name = "/" + lower.substr(1, lower.find_first_of(" \t", 1) - 1);
             flush();
             if (name == "br") {
                 lines.emplace_back();
@@ -187,7 +195,8 @@ void layout(const std::vector<Line>& lines, int size0, double& width, double& he
             size_t start = 0;
             while (start <= run.text.size()) {
                 size_t tab = run.text.find('\t', start);
-                std::string piece = run.text.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+                std::string piece = run.text.substr(
+                    start, tab == std::string::npos ? std::string::npos : tab - start);
                 if (!piece.empty() && f) {
                     int w = 0, h = 0;
                     TTF_SizeUTF8(f, piece.c_str(), &w, &h);
@@ -262,27 +271,33 @@ void TextField::rebuild() const {
         raster_->fillRect(raster_->rect(), 0);
     auto lines = parse(html_, defaultColor_, defaultSize_);
     Picture& target = *raster_;
-    layout(lines, defaultSize_, textW_, textH_, [&](const std::string& piece, const Run& run, TTF_Font* f, double x, double y) {
-        if (x >= w || y >= h) return;
-        SDL_Color col{static_cast<Uint8>(run.rgb >> 16), static_cast<Uint8>(run.rgb >> 8), static_cast<Uint8>(run.rgb), 255};
-        SDL_Surface* s = TTF_RenderUTF8_Blended(f, piece.c_str(), col);
-        if (!s) return;
-        SDL_Surface* conv = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-        if (conv) {
-            Picture glyphs(conv->w, conv->h, true, 0);
-            if (glyphs.width() == conv->w && glyphs.height() == conv->h) {
-                SDL_LockSurface(conv);
-                uint32_t* out = glyphs.mutableData();
-                for (int yy = 0; yy < conv->h; ++yy)
-                    std::memcpy(out + static_cast<size_t>(yy) * conv->w,
-                                static_cast<const uint8_t*>(conv->pixels) + yy * conv->pitch, sizeof(uint32_t) * conv->w);
-                SDL_UnlockSurface(conv);
-                target.draw(glyphs, Matrix::translation(std::floor(x), std::floor(y)), 1.0, false);
-            }
-            if (conv != s) SDL_FreeSurface(conv);
-        }
-        SDL_FreeSurface(s);
-    });
+    layout(lines, defaultSize_, textW_, textH_,
+           [&](const std::string& piece, const Run& run, TTF_Font* f, double x, double y) {
+               if (x >= w || y >= h) return;
+               SDL_Color col{static_cast<Uint8>(run.rgb >> 16), static_cast<Uint8>(run.rgb >> 8),
+                             static_cast<Uint8>(run.rgb), 255};
+               SDL_Surface* s = TTF_RenderUTF8_Blended(f, piece.c_str(), col);
+               if (!s) return;
+               SDL_Surface* conv = s->format->format == SDL_PIXELFORMAT_ARGB8888
+                                       ? s
+                                       : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+               if (conv) {
+                   Picture glyphs(conv->w, conv->h, true, 0);
+                   if (glyphs.width() == conv->w && glyphs.height() == conv->h) {
+                       SDL_LockSurface(conv);
+                       uint32_t* out = glyphs.mutableData();
+                       for (int yy = 0; yy < conv->h; ++yy)
+                           std::memcpy(out + static_cast<size_t>(yy) * conv->w,
+                                       static_cast<const uint8_t*>(conv->pixels) + yy * conv->pitch,
+                                       sizeof(uint32_t) * conv->w);
+                       SDL_UnlockSurface(conv);
+                       target.draw(glyphs, Matrix::translation(std::floor(x), std::floor(y)), 1.0,
+                                   false);
+                   }
+                   if (conv != s) SDL_FreeSurface(conv);
+               }
+               SDL_FreeSurface(s);
+           });
 }
 
 }  // namespace rt

@@ -10,7 +10,7 @@ namespace rt {
 // A text field showing simple marked-up text: <font color='#rrggbb' or '0xrrggbb' size='N'>,
 // <br>, and line breaks (\n); \t is a tab. Rendered with the bundled DejaVu Sans font.
 class TextField : public DisplayObject {
-public:
+  public:
     TextField();
     void setHtmlText(const std::string& markup);
     const std::string& htmlText() const { return html_; }
@@ -44,7 +44,7 @@ public:
     // The raster of the field at its current text; rebuilt only when the text or size changes.
     std::shared_ptr<Picture> raster() const;
 
-private:
+  private:
     std::string html_;
     bool border_ = false;
     uint32_t borderColor_ = 0;

@@ -65,7 +65,8 @@ void removeState(const std::shared_ptr<Tween::State>& s) {
 void takeOver(const std::shared_ptr<Tween::State>& s) {
     auto snapshot = reg().active;
     for (auto& o : snapshot) {
-        if (o == s || o->target != s->target || !o->started || o->finished || o->props.empty()) continue;
+        if (o == s || o->target != s->target || !o->started || o->finished || o->props.empty())
+            continue;
         bool changed = false;
         for (size_t i = o->props.size(); i-- > 0;) {
             const std::string& k = o->props[i].key;
@@ -129,8 +130,11 @@ void pulse(double now) {
         if (step(s, now)) ending.push_back(s);
     // Completions in the order the tweens reached their ends (the one furthest past its end
     // first), ties in the order they were made.
-    auto overshoot = [](const std::shared_ptr<Tween::State>& s) { return s->elapsedMs - s->delayMs - s->durationMs; };
-    std::stable_sort(ending.begin(), ending.end(), [&](auto& a, auto& b) { return overshoot(a) > overshoot(b); });
+    auto overshoot = [](const std::shared_ptr<Tween::State>& s) {
+        return s->elapsedMs - s->delayMs - s->durationMs;
+    };
+    std::stable_sort(ending.begin(), ending.end(),
+                     [&](auto& a, auto& b) { return overshoot(a) > overshoot(b); });
     for (auto& s : ending) complete(s);
 }
 
@@ -150,7 +154,8 @@ Tween Tween::to(const void* target, double seconds, std::vector<TweenProp> props
 }
 
 Tween& Tween::delay(double seconds) {
-    if (state_ && !state_->started) state_->delayMs = std::isfinite(seconds) ? std::max(seconds, 0.0) * 1000.0 : 0.0;
+    if (state_ && !state_->started)
+        state_->delayMs = std::isfinite(seconds) ? std::max(seconds, 0.0) * 1000.0 : 0.0;
     return *this;
 }
 

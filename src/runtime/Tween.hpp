@@ -19,7 +19,7 @@ using EaseFn = double (*)(double t);  // t in [0, 1] -> progress
 
 namespace Ease {
 double linear(double t);
-double easeOut(double t);    // the default: quadratic ease-out
+double easeOut(double t);  // the default: quadratic ease-out
 double bounceOut(double t);
 }  // namespace Ease
 
@@ -42,45 +42,59 @@ std::string memberKey(M m) {
 
 // A property of obj reached by a getter/setter pair.
 template <class T, class R, class A>
-TweenProp prop(const std::shared_ptr<T>& obj, R (T::*getter)() const, void (T::*setter)(A), double to) {
+TweenProp prop(const std::shared_ptr<T>& obj, R (T::*getter)() const, void (T::*setter)(A),
+               double to) {
     std::weak_ptr<T> w = obj;
-    return {[w, getter] { auto o = w.lock(); return o ? double(((*o).*getter)()) : 0.0; },
-            [w, setter](double v) { if (auto o = w.lock()) ((*o).*setter)(static_cast<A>(v)); },
+    return {[w, getter] {
+                auto o = w.lock();
+                return o ? double(((*o).*getter)()) : 0.0;
+            },
+            [w, setter](double v) {
+                if (auto o = w.lock()) ((*o).*setter)(static_cast<A>(v));
+            },
             to, detail::memberKey(setter)};
 }
 // Same, for an integer property: values are cut toward zero before they are stored.
 template <class T, class R, class A>
-TweenProp intProp(const std::shared_ptr<T>& obj, R (T::*getter)() const, void (T::*setter)(A), double to) {
+TweenProp intProp(const std::shared_ptr<T>& obj, R (T::*getter)() const, void (T::*setter)(A),
+                  double to) {
     std::weak_ptr<T> w = obj;
-    return {[w, getter] { auto o = w.lock(); return o ? double(((*o).*getter)()) : 0.0; },
-            [w, setter](double v) { if (auto o = w.lock()) ((*o).*setter)(static_cast<A>(static_cast<long long>(v))); },
+    return {[w, getter] {
+                auto o = w.lock();
+                return o ? double(((*o).*getter)()) : 0.0;
+            },
+            [w, setter](double v) {
+                if (auto o = w.lock()) ((*o).*setter)(static_cast<A>(static_cast<long long>(v)));
+            },
             to, detail::memberKey(setter)};
 }
 
 // The same two for an object of a class derived from the one declaring the accessors
 // (a Bitmap's alpha through DisplayObject::alpha / setAlpha).
 template <class O, class T, class R, class A>
-    requires(std::is_base_of_v<T, O> && !std::is_same_v<T, O>)
-TweenProp prop(const std::shared_ptr<O>& obj, R (T::*getter)() const, void (T::*setter)(A), double to) {
+requires(std::is_base_of_v<T, O> && !std::is_same_v<T, O>) TweenProp
+    prop(const std::shared_ptr<O>& obj, R (T::*getter)() const, void (T::*setter)(A), double to) {
     return prop(std::shared_ptr<T>(obj), getter, setter, to);
 }
 template <class O, class T, class R, class A>
-    requires(std::is_base_of_v<T, O> && !std::is_same_v<T, O>)
-TweenProp intProp(const std::shared_ptr<O>& obj, R (T::*getter)() const, void (T::*setter)(A), double to) {
+requires(std::is_base_of_v<T, O> && !std::is_same_v<T, O>) TweenProp
+    intProp(const std::shared_ptr<O>& obj, R (T::*getter)() const, void (T::*setter)(A),
+            double to) {
     return intProp(std::shared_ptr<T>(obj), getter, setter, to);
 }
 
 class EventLoop;
 
 class Tween {
-public:
+  public:
     struct State;
 
     // Starts a tween of target (any object, used as the key for kill/pause/resume) over seconds.
     // With no properties it animates nothing and only times (the skills' duration timer).
     static Tween to(const void* target, double seconds, std::vector<TweenProp> props = {});
     template <class T>
-    static Tween to(const std::shared_ptr<T>& target, double seconds, std::vector<TweenProp> props = {}) {
+    static Tween to(const std::shared_ptr<T>& target, double seconds,
+                    std::vector<TweenProp> props = {}) {
         return to(static_cast<const void*>(target.get()), seconds, std::move(props));
     }
 
@@ -104,7 +118,7 @@ public:
     static void attach(EventLoop* loop);
     static EventLoop* attachedLoop();
 
-private:
+  private:
     explicit Tween(std::shared_ptr<State> s) : state_(std::move(s)) {}
     std::shared_ptr<State> state_;
 };

@@ -78,22 +78,24 @@ void DataCookie::open(const fs::path& dataDir, const std::string& name) {
             fs::path aside = moveAside(file, moveWhy);
             if (aside.empty()) {
                 std::cerr << "DataCookie: the store " << file << " is damaged (" << why
-                          << ") and could not be moved aside (" << moveWhy << "); "
-                          << kMemoryOnly << "\n";
+                          << ") and could not be moved aside (" << moveWhy << "); " << kMemoryOnly
+                          << "\n";
                 break;
             }
             store_ = rt::KeyValueStore::open(dataDir, name);
             std::cerr << "DataCookie: the store " << file << " was not readable (" << why
                       << "); kept it as " << aside;
-            if (store_->ok()) std::cerr << " and started a new one\n";
-            else std::cerr << "; a new one could not be started (" << store_->error() << "), so "
-                           << kMemoryOnly << "\n";
+            if (store_->ok())
+                std::cerr << " and started a new one\n";
+            else
+                std::cerr << "; a new one could not be started (" << store_->error() << "), so "
+                          << kMemoryOnly << "\n";
             break;
         }
         case Status::ReadOnly:
             std::cerr << "DataCookie: the store " << file << " cannot be written ("
-                      << store_->error() << "); showing the saved progress, but "
-                      << kMemoryOnly << "\n";
+                      << store_->error() << "); showing the saved progress, but " << kMemoryOnly
+                      << "\n";
             break;
         case Status::InTheWay:
             std::cerr << "DataCookie: a directory stands where the store " << file

@@ -21,7 +21,9 @@ LoaderBoard::LoaderBoard(VersionUpdater* parent) : isParent(parent) {
     addChild(cancelBtn);
     VersionUpdater* layer = isParent;
     RadioBoxOptions cancel;
-    cancel.btnF = [layer] { if (layer) layer->cancelNewVersion(); };
+    cancel.btnF = [layer] {
+        if (layer) layer->cancelNewVersion();
+    };
     btns_ = std::make_unique<RadioBox>(std::vector<RadioBox::Arg>{cancelBtn, cancel});
     removed_ = on(rt::events::REMOVED_FROM_STAGE, [this](rt::Event&) { onRemoved(); });
 }

@@ -13,7 +13,7 @@
 class VersionUpdater;
 
 class LoaderBoard : public rt::Container {
-public:
+  public:
     explicit LoaderBoard(VersionUpdater* parent);
     ~LoaderBoard() override;
 
@@ -29,7 +29,7 @@ public:
     double Per() const { return percent; }
     void setPer(double r);
 
-private:
+  private:
     void onRemoved();
     std::unique_ptr<RadioBox> btns_;
     rt::Connection removed_;

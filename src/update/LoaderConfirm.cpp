@@ -15,8 +15,12 @@ LoaderConfirm::LoaderConfirm(VersionUpdater* parent) : isParent(parent) {
     addChild(falseBtn);
     VersionUpdater* layer = isParent;
     RadioBoxOptions yes, no;
-    yes.btnF = [layer] { if (layer) layer->getNewVersion(); };
-    no.btnF = [layer] { if (layer) layer->outit(); };
+    yes.btnF = [layer] {
+        if (layer) layer->getNewVersion();
+    };
+    no.btnF = [layer] {
+        if (layer) layer->outit();
+    };
     btns_ = std::make_unique<RadioBox>(std::vector<RadioBox::Arg>{trueBtn, yes, falseBtn, no});
     removed_ = on(rt::events::REMOVED_FROM_STAGE, [this](rt::Event&) { onRemoved(); });
 }

@@ -11,7 +11,7 @@
 class VersionUpdater;
 
 class LoaderConfirm : public rt::Container {
-public:
+  public:
     explicit LoaderConfirm(VersionUpdater* parent);
     ~LoaderConfirm() override;
 
@@ -20,7 +20,7 @@ public:
     BtnSpritePtr trueBtn;
     BtnSpritePtr falseBtn;
 
-private:
+  private:
     // Leaving the stage releases the picture and drops the buttons and their group.
     void onRemoved();
     std::unique_ptr<RadioBox> btns_;

@@ -10,7 +10,7 @@
 #include "runtime/Extensions.hpp"
 
 class UpdateApk {
-public:
+  public:
     static constexpr const char* ClassName = "com.zarn.nativeExtensions.UpdateApk";
     static constexpr const char* ExtensionId = "com.zarn.UpdateAPK";
     static constexpr const char* FunctionName = "updateAPK";
@@ -24,6 +24,6 @@ public:
     // Forgets the shared context, so the next bridge opens it again (tests change extensions).
     static void resetContext() { extContext.reset(); }
 
-private:
+  private:
     static std::shared_ptr<rt::ExtensionContext> extContext;
 };

@@ -55,8 +55,10 @@ int32_t componentValue(const std::string& raw) {
 std::vector<int32_t> components(const std::string& text) {
     std::vector<std::string> parts{"0"};
     for (char c : text) {
-        if (c == '.') parts.emplace_back("0");
-        else parts.back() += c;
+        if (c == '.')
+            parts.emplace_back("0");
+        else
+            parts.back() += c;
     }
     std::vector<int32_t> out;
     out.reserve(parts.size());
@@ -165,8 +167,10 @@ void VersionUpdate::checkVersion() {
     opt.stallTimeoutMs = kStallTimeoutMs;
     auto d = rt::Runtime::get().http().loadText(xmlUrl, std::move(cb), opt);
     // A transfer that failed at once may have ended this check already.
-    if (gen == xmlGen_) xmlLoader = std::move(d);
-    else if (d) d->close();
+    if (gen == xmlGen_)
+        xmlLoader = std::move(d);
+    else if (d)
+        d->close();
 }
 
 VersionUpdate::Offer VersionUpdate::readDescriptor(const std::vector<uint8_t>& body,
@@ -241,8 +245,10 @@ void VersionUpdate::loadApk() {
     opt.maxBytes = kMaxPackageBytes;
     opt.stallTimeoutMs = kStallTimeoutMs;
     auto d = rt::Runtime::get().http().stream(apkUrl, std::move(cb), opt);
-    if (gen == streamGen_) streamLoader = std::move(d);
-    else if (d) d->close();
+    if (gen == streamGen_)
+        streamLoader = std::move(d);
+    else if (d)
+        d->close();
 }
 
 bool VersionUpdate::writePackage(const uint8_t* data, size_t n) {

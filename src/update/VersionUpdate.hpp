@@ -11,10 +11,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "runtime/Event.hpp"
 #include "runtime/Http.hpp"
@@ -26,7 +25,7 @@ class AtomicFile;
 }
 
 class VersionUpdate : public rt::EventDispatcher {
-public:
+  public:
     // Limits of the package download.
     static constexpr uint64_t kMaxPackageBytes = 200ull * 1024 * 1024;
     static constexpr double kStallTimeoutMs = 30000;
@@ -82,7 +81,7 @@ public:
     static void debugInfo(const std::string& line);
     static void singleDebugInfo(const std::string& line);
 
-private:
+  private:
     void cleanUp();
     void release(std::shared_ptr<rt::Download>& d);
     void xmlComplete(const std::vector<uint8_t>& body);

@@ -3,20 +3,19 @@
 // field is set only by the events that carry it.
 
 #include <memory>
-#include <string>
-
 #include <pugixml.hpp>
+#include <string>
 
 #include "runtime/Event.hpp"
 
 class VersionUpdateEvents : public rt::Event {
-public:
+  public:
     // Event names.
-    static const std::string VersionRefreshed;     // "versionRefreshed"
-    static const std::string StreamUrl_Progress;   // "StreamUrlDownloading"
-    static const std::string StreamUrl_Ready;      // "urlStreamForReady"
-    static const std::string VersionError;         // "versionError"
-    static const std::string VersionCanceled;      // "versionCanceled"
+    static const std::string VersionRefreshed;    // "versionRefreshed"
+    static const std::string StreamUrl_Progress;  // "StreamUrlDownloading"
+    static const std::string StreamUrl_Ready;     // "urlStreamForReady"
+    static const std::string VersionError;        // "versionError"
+    static const std::string VersionCanceled;     // "versionCanceled"
 
     // Values of errorState (never event names).
     static const std::string XML_Error;                // "XMLDownloadError"
@@ -37,6 +36,6 @@ public:
     // Copies an element into this event's own document and points infoXml at the copy.
     void setInfoXml(const pugi::xml_node& apk);
 
-private:
+  private:
     std::shared_ptr<pugi::xml_document> infoDoc_;
 };

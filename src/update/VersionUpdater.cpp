@@ -18,10 +18,14 @@ VersionUpdater::~VersionUpdater() {
 
 const char* VersionUpdater::stateName(State s) {
     switch (s) {
-        case State::Waiting: return "waiting";
-        case State::Asking: return "asking";
-        case State::Downloading: return "downloading";
-        case State::Finished: return "finished";
+        case State::Waiting:
+            return "waiting";
+        case State::Asking:
+            return "asking";
+        case State::Downloading:
+            return "downloading";
+        case State::Finished:
+            return "finished";
     }
     return "waiting";
 }
@@ -54,7 +58,8 @@ void VersionUpdater::init() {
     version = std::make_shared<VersionUpdate>();
     using E = VersionUpdateEvents;
     auto bind = [this](const std::string& type, void (VersionUpdater::*fn)(E&)) {
-        listeners_.push_back(version->on<E>(type, std::function<void(E&)>([this, fn](E& e) { (this->*fn)(e); })));
+        listeners_.push_back(
+            version->on<E>(type, std::function<void(E&)>([this, fn](E& e) { (this->*fn)(e); })));
     };
     bind(E::VersionRefreshed, &VersionUpdater::onRefreshed);
     bind(E::StreamUrl_Progress, &VersionUpdater::onProgress);
@@ -128,7 +133,8 @@ void VersionUpdater::onProgress(VersionUpdateEvents& e) {
     if (ratio > 1) ratio = 1;
     std::string text = progressText(ratio);
     if (text != Debug::temp) {
-        VersionUpdate::singleDebugInfo("<font color='#00ff00'>-streamDownloading:\t" + text + "</font>");
+        VersionUpdate::singleDebugInfo("<font color='#00ff00'>-streamDownloading:\t" + text +
+                                       "</font>");
         Debug::temp = text;
     }
     lastPercent_ = ratio;

@@ -14,7 +14,7 @@
 #include "update/VersionUpdate.hpp"
 
 class VersionUpdater : public rt::Container {
-public:
+  public:
     enum class State { Waiting, Asking, Downloading, Finished };
 
     VersionUpdater();
@@ -38,7 +38,7 @@ public:
     // The progress text of a ratio: its shortest decimal form cut to four characters.
     static std::string progressText(double ratio);
 
-private:
+  private:
     void onRefreshed(VersionUpdateEvents& e);
     void onProgress(VersionUpdateEvents& e);
     void onReady(VersionUpdateEvents& e);

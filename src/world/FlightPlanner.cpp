@@ -29,7 +29,8 @@ rt::Rect circleBounds(double r) {
 }
 
 rt::Matrix displayTransform(double x, double y, double rotation) {
-    return rt::Matrix::translation(x, y) * rt::Matrix::rotationDegrees(rotation) * rt::Matrix::scaling(1, 1);
+    return rt::Matrix::translation(x, y) * rt::Matrix::rotationDegrees(rotation) *
+           rt::Matrix::scaling(1, 1);
 }
 
 }  // namespace
@@ -37,7 +38,8 @@ rt::Matrix displayTransform(double x, double y, double rotation) {
 FlightPlanner::FlightPlanner(const LevelGrid& grid, double startMs, double framePeriodMs)
     : FlightPlanner(grid, startMs, framePeriodMs, Options{}) {}
 
-FlightPlanner::FlightPlanner(const LevelGrid& grid, double startMs, double framePeriodMs, Options opt)
+FlightPlanner::FlightPlanner(const LevelGrid& grid, double startMs, double framePeriodMs,
+                             Options opt)
     : grid_(grid), startMs_(startMs), framePeriodMs_(framePeriodMs), opt_(opt) {
     const int w = int(grid.size());
     cells_.assign(size_t(w), std::vector<Cell>(kRows));
@@ -121,7 +123,9 @@ void FlightPlanner::applySkill(State& s, int row, int tick) const {
             enter(s, kFlightModes[row]);
             s.durationEnd = durationEndTick(tick, kFlightModes[row].durationMs);
             break;
-        default: setDefault(s, false); break;
+        default:
+            setDefault(s, false);
+            break;
     }
 }
 
@@ -310,8 +314,9 @@ FlightPlanner::Plan FlightPlanner::plan(const State& from, int tick) const {
         order.resize(next.size());
         std::iota(order.begin(), order.end(), 0);
         if (int(order.size()) > opt_.beam) {
-            std::nth_element(order.begin(), order.begin() + opt_.beam, order.end(),
-                             [&](int a, int b) { return next[size_t(a)].rank < next[size_t(b)].rank; });
+            std::nth_element(
+                order.begin(), order.begin() + opt_.beam, order.end(),
+                [&](int a, int b) { return next[size_t(a)].rank < next[size_t(b)].rank; });
             order.resize(size_t(opt_.beam));
         }
         if (found)
@@ -334,11 +339,12 @@ FlightPlanner::Plan FlightPlanner::plan(const State& from, int tick) const {
     if (!found) {
         std::ostringstream os;
         int col = int((lastAlive.cameraX + kHeroX) / kGrid);
-        os << "no way through past tick " << (tick + deepest) << ": bird at column " << col << ", y "
-           << lastAlive.flight.y << "; column " << col + 1 << " rows";
+        os << "no way through past tick " << (tick + deepest) << ": bird at column " << col
+           << ", y " << lastAlive.flight.y << "; column " << col + 1 << " rows";
         if (col + 1 < columns())
             for (int r = 0; r < kRows; ++r)
-                if (cells_[size_t(col + 1)][size_t(r)].id >= 0) os << ' ' << r << ':' << int(cells_[size_t(col + 1)][size_t(r)].id);
+                if (cells_[size_t(col + 1)][size_t(r)].id >= 0)
+                    os << ' ' << r << ':' << int(cells_[size_t(col + 1)][size_t(r)].id);
         p.failure = os.str();
         return p;
     }
@@ -379,17 +385,20 @@ FlightPlanner::State FlightPlanner::fromReal(const Ground& g, const Hero& h, con
         if (r >= 0 && r < kRows) present[c & 31] |= uint16_t(1u << r);
     }
     for (int c = std::max(0, s.preIndex - 2); c <= s.addX && c < columns(); ++c)
-        s.removed[c & 31] = uint16_t((boxMask_[size_t(c)] | pickupMask_[size_t(c)]) & ~present[c & 31]);
+        s.removed[c & 31] =
+            uint16_t((boxMask_[size_t(c)] | pickupMask_[size_t(c)]) & ~present[c & 31]);
     return s;
 }
 
-FlightPlanner::Report FlightPlanner::fly(Ground& g, Hero& h, GroundOwner& o, rt::EventLoop& loop) const {
+FlightPlanner::Report FlightPlanner::fly(Ground& g, Hero& h, GroundOwner& o,
+                                         rt::EventLoop& loop) const {
     struct Own : Ticker {
         Ground& g;
         Hero& h;
         GroundOwner& o;
         rt::EventLoop& loop;
-        Own(Ground& g, Hero& h, GroundOwner& o, rt::EventLoop& loop) : g(g), h(h), o(o), loop(loop) {}
+        Own(Ground& g, Hero& h, GroundOwner& o, rt::EventLoop& loop)
+            : g(g), h(h), o(o), loop(loop) {}
         void before(bool held) override {
             h.heroFall = !held;
             loop.advance(kTickMs);
@@ -434,8 +443,8 @@ FlightPlanner::Report FlightPlanner::fly(Ground& g, Hero& h, GroundOwner& o, Tic
         picks.clear();
         for (const auto& t : g.roads())
             if (t->ValueID() == 2)
-                picks.push_back({t.get(), int(std::lround(t->x() / kGrid)), int(std::lround(t->y() / kGrid)),
-                                 t->FeatureID().y});
+                picks.push_back({t.get(), int(std::lround(t->x() / kGrid)),
+                                 int(std::lround(t->y() / kGrid)), t->FeatureID().y});
         const int before = Booms::liveCount();
         const int scoreBefore = o.LevelScore();
         ticker.tick();
@@ -447,7 +456,8 @@ FlightPlanner::Report FlightPlanner::fly(Ground& g, Hero& h, GroundOwner& o, Tic
         const int feathers = lost ? std::max(0, made - 4 * smashed - 20) : made - 4 * smashed;
         rep.smashed += smashed;
         rep.feathers += feathers;
-        if (feathers > 0 || lost) rep.maxLiveAtDamage = std::max(rep.maxLiveAtDamage, before + std::max(0, made - 1));
+        if (feathers > 0 || lost)
+            rep.maxLiveAtDamage = std::max(rep.maxLiveAtDamage, before + std::max(0, made - 1));
         int taken = 0;
         for (const Pick& pk : picks) {
             bool still = false;
@@ -456,12 +466,16 @@ FlightPlanner::Report FlightPlanner::fly(Ground& g, Hero& h, GroundOwner& o, Tic
             ++taken;
             rep.pickupCells.push_back({pk.c, pk.r});
             switch (pk.row) {
-                case 0: tracked.sweepEnd = k + sweepTicks(); break;
+                case 0:
+                    tracked.sweepEnd = k + sweepTicks();
+                    break;
                 case flight::kCrash:
                 case flight::kHide:
                     tracked.durationEnd = durationEndTick(k, kFlightModes[pk.row].durationMs);
                     break;
-                default: tracked.durationEnd = -1; break;
+                default:
+                    tracked.durationEnd = -1;
+                    break;
             }
         }
         rep.pickups += taken;
@@ -474,7 +488,8 @@ FlightPlanner::Report FlightPlanner::fly(Ground& g, Hero& h, GroundOwner& o, Tic
         TickEvents ev = step(predicted, held, k);
         const bool same = !ev.dead && !ev.won && ev.feathers == feathers && ev.smashed == smashed &&
                           ev.pickups == taken && predicted.flight.y == h.y() &&
-                          predicted.flight.stepY == h.flight().stepY && predicted.flight.rotation == h.rotation() &&
+                          predicted.flight.stepY == h.flight().stepY &&
+                          predicted.flight.rotation == h.rotation() &&
                           predicted.cameraX == g.cameraX && predicted.step == o.step &&
                           predicted.crashMode == g.crashMode && predicted.removeBox == g.removeBox;
         if (!same) {
@@ -490,7 +505,8 @@ FlightPlanner::Report FlightPlanner::fly(Ground& g, Hero& h, GroundOwner& o, Tic
     }
     rep.won = won;
     rep.lost = lost;
-    if (lost && rep.failure.empty()) rep.failure = "the bird burst at tick " + std::to_string(rep.ticks);
+    if (lost && rep.failure.empty())
+        rep.failure = "the bird burst at tick " + std::to_string(rep.ticks);
     onWin.remove();
     onLose.remove();
     return rep;

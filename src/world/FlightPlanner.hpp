@@ -28,7 +28,7 @@ class EventLoop;
 }
 
 class FlightPlanner {
-public:
+  public:
     static constexpr int kTickMs = game::kTickMs;
     // A burst lives at most this long, so this many ticks back bound the live-burst count.
     static constexpr int kBurstWindow = int(Booms::kMaxLifeMs) / kTickMs + 1;
@@ -48,8 +48,8 @@ public:
         int step = flight::kFlightModes[flight::kNormal].step;
         int crashMode = 0;
         bool removeBox = false;
-        int durationEnd = -1;  // tick from which the default skill is back (-1: none pending)
-        int sweepEnd = -1;     // tick from which the sweep is off
+        int durationEnd = -1;       // tick from which the default skill is back (-1: none pending)
+        int sweepEnd = -1;          // tick from which the sweep is off
         uint16_t removed[32] = {};  // boxes and pickups gone, per streamed column (column & 31)
         uint16_t bursts[kMaxBursts + 8] = {};  // creation ticks of the recent bursts, a ring
         int16_t burstHead = 0, burstCount = 0;
@@ -74,12 +74,12 @@ public:
     struct Report {
         bool won = false, lost = false;
         int ticks = 0;
-        int feathers = 0;    // feathers shed by contacts
-        int smashed = 0;     // boxes smashed in crash mode
-        int pickups = 0;     // pickups taken
+        int feathers = 0;                              // feathers shed by contacts
+        int smashed = 0;                               // boxes smashed in crash mode
+        int pickups = 0;                               // pickups taken
         std::vector<std::pair<int, int>> pickupCells;  // (column, row) of each pickup taken
-        int maxLiveAtDamage = 0;  // most live bursts any damaging contact met
-        int maxLive = 0;          // most live bursts after any tick (debris included)
+        int maxLiveAtDamage = 0;                       // most live bursts any damaging contact met
+        int maxLive = 0;  // most live bursts after any tick (debris included)
         int replans = 0;
         std::string failure;
     };
@@ -115,7 +115,7 @@ public:
 
     int columns() const { return int(grid_.size()); }
 
-private:
+  private:
     struct Cell {
         int8_t id = -1;
         int8_t fy = 0;
@@ -132,7 +132,8 @@ private:
     int durationEndTick(int tick, double ms) const;
     double tickTime(int tick) const { return startMs_ + double(kTickMs) * tick; }
     double heuristic(const State& s) const;
-    State fromReal(const Ground& g, const Hero& h, const GroundOwner& o, const State& tracked) const;
+    State fromReal(const Ground& g, const Hero& h, const GroundOwner& o,
+                   const State& tracked) const;
 
     std::vector<std::vector<Cell>> cells_;
     std::vector<uint16_t> boxMask_, pickupMask_;

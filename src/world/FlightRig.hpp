@@ -14,7 +14,7 @@
 class Ground;
 
 class FlightRig : public GroundOwner {
-public:
+  public:
     // Builds the layers under `parent` (none: they stay off the stage) and starts the level.
     explicit FlightRig(const LevelGrid& grid, rt::Container* parent = nullptr);
     ~FlightRig() override;
@@ -32,7 +32,7 @@ public:
     std::shared_ptr<Ground> ground;
     bool won = false, lost = false;
 
-private:
+  private:
     rt::Container* parent_;
     int score_ = 0;
 };

@@ -29,7 +29,8 @@ int GameMapBase::rows() const {
 
 void GameMapBase::show() {
     int c = featureID_.x, r = featureID_.y;
-    if (c < 0 || c >= columns() || r < 0 || r >= int(UI_map::AllMap[size_t(valueID_)][size_t(c)].size())) {
+    if (c < 0 || c >= columns() || r < 0 ||
+        r >= int(UI_map::AllMap[size_t(valueID_)][size_t(c)].size())) {
         setPicture(nullptr);  // outside the table (bad level data): show nothing
         return;
     }

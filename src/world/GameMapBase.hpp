@@ -15,7 +15,7 @@ struct FeaturePoint {
 };
 
 class GameMapBase : public rt::Bitmap {
-public:
+  public:
     static constexpr int GridRadious = game::kGridRadious;
 
     // An empty tile showing the outlined empty-tile frame.
@@ -39,7 +39,7 @@ public:
     // The edge skin framing this tile, if its scroller made one.
     std::shared_ptr<GameMapBaseSkin> isSkin;
 
-private:
+  private:
     void showEmpty();
     void show();
     int columns() const;

@@ -13,9 +13,9 @@ void GameMapBaseSkin::setSkin(const std::array<int, 8>& flags) {
     struct Entry {
         double rotation, dx, dy;
     };
-    static constexpr Entry kEntries[8] = {{0, a, 0},       {0, a, thick}, {90, b, a},  {90, a, a},
-                                          {180, thick, b}, {180, thick, a}, {270, 0, thick},
-                                          {270, thick, thick}};
+    static constexpr Entry kEntries[8] = {{0, a, 0},       {0, a, thick},      {90, b, a},
+                                          {90, a, a},      {180, thick, b},    {180, thick, a},
+                                          {270, 0, thick}, {270, thick, thick}};
     const auto& pic = picture();
     if (!pic) return;
     for (int i = 0; i < 8; ++i) {

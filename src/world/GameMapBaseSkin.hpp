@@ -8,7 +8,7 @@
 #include "shell/GameConstants.hpp"
 
 class GameMapBaseSkin : public rt::Bitmap {
-public:
+  public:
     static constexpr int thick = 5;
     static constexpr int GridRadious = game::kGridRadious;
 

@@ -46,8 +46,8 @@ double leftEdgeIn(const rt::Matrix& parentToStage, const rt::DisplayObject& obj)
 
 }  // namespace
 
-Ground::Ground(LevelGrid grid, rt::ContainerPtr bgLayer, rt::ContainerPtr roadLayer, rt::ContainerPtr heroLayer,
-               rt::ContainerPtr boomsLayer)
+Ground::Ground(LevelGrid grid, rt::ContainerPtr bgLayer, rt::ContainerPtr roadLayer,
+               rt::ContainerPtr heroLayer, rt::ContainerPtr boomsLayer)
     : grid_(std::move(grid)),
       bgLayer_(std::move(bgLayer)),
       roadLayer_(std::move(roadLayer)),
@@ -104,7 +104,8 @@ void Ground::setAdd_X(int c) {
 }
 
 void Ground::addGrass(int c, int r) {
-    auto tuft = std::make_shared<BitmapSquare>(UI_map::grassMap, GridRadious * c, GridRadious * r - 30);
+    auto tuft =
+        std::make_shared<BitmapSquare>(UI_map::grassMap, GridRadious * c, GridRadious * r - 30);
     tuft->setFace(int(4 * rt::Runtime::get().random()));
     roadLayer_->addChild(tuft);
     grassArray_.push_back(tuft);
@@ -163,10 +164,18 @@ void Ground::moveCamera(double dx, double dy) {
                 continue;
             } else if (kind == 2) {
                 switch (tile->FeatureID().y) {
-                    case 0: SkillBox::Skill_HideBox(); break;
-                    case 1: SkillBox::Skill_Crash(); break;
-                    case 2: SkillBox::Skill_Hide(); break;
-                    default: SkillBox::Skill_Default(); break;
+                    case 0:
+                        SkillBox::Skill_HideBox();
+                        break;
+                    case 1:
+                        SkillBox::Skill_Crash();
+                        break;
+                    case 2:
+                        SkillBox::Skill_Hide();
+                        break;
+                    default:
+                        SkillBox::Skill_Default();
+                        break;
                 }
                 removeTile(i);
                 // A skill acts on the tiles after it in this same pass (a crash grows the circle).
@@ -220,7 +229,8 @@ void Ground::smash(const GameMapBasePtr& tile) {
     play("GAME_HitBox");
     if (isParent) isParent->setLevelScore(isParent->LevelScore() + 10);
     if (boomsLayer_) {
-        auto pop = std::make_shared<BitmapSquare>(UI_map::showScoreMap, hero->x() + 20, hero->y() - 40);
+        auto pop =
+            std::make_shared<BitmapSquare>(UI_map::showScoreMap, hero->x() + 20, hero->y() - 40);
         boomsLayer_->addChild(pop);
         scoreArray_.push_back(pop);
     }
@@ -228,7 +238,9 @@ void Ground::smash(const GameMapBasePtr& tile) {
     for (int k = 0; k < 4; ++k) {
         tile->nextStep();
         Booms::creatBoom(world_, boomsLayer_, Booms::getBox(tile->picture()),
-                         {.at = heroAt(40), .lowerAngle = -kPi / 2, .upperAngle = kPi,
+                         {.at = heroAt(40),
+                          .lowerAngle = -kPi / 2,
+                          .upperAngle = kPi,
                           .force = 5 * rt::Runtime::get().random() + 5});
     }
 }

@@ -21,14 +21,14 @@ class BitmapSquare;
 class GroundOwner;
 
 class Ground : public rt::EventDispatcher, public SkillTarget {
-public:
+  public:
     static constexpr const char* WIN_GAME = "WinGame";
     static constexpr const char* GAME_OVER = "GameOver";
 
     // The layers, bottom to top: background (never drawn into), road (tiles and grass; the only
     // one that scrolls), hero, bursts (feathers, debris, score pop-ups; stage coordinates).
-    Ground(LevelGrid grid, rt::ContainerPtr bgLayer, rt::ContainerPtr roadLayer, rt::ContainerPtr heroLayer,
-           rt::ContainerPtr boomsLayer);
+    Ground(LevelGrid grid, rt::ContainerPtr bgLayer, rt::ContainerPtr roadLayer,
+           rt::ContainerPtr heroLayer, rt::ContainerPtr boomsLayer);
     ~Ground() override;
 
     // Starts the level: places the bird, builds the first screen, starts the default skill.
@@ -60,7 +60,7 @@ public:
     static constexpr int GridHeight = game::kGridHeight;
     static constexpr int GridRadious = game::kGridRadious;
 
-protected:
+  protected:
     // Assigning a new column index builds that column; the same value again does nothing.
     // (A variant scroller may build its columns differently.)
     virtual void setAdd_X(int c);

@@ -3,7 +3,7 @@
 // the scroll speed the skills set.
 
 class GroundOwner {
-public:
+  public:
     virtual ~GroundOwner() = default;
     // The run's score; writing it redraws the run's score counter.
     virtual int LevelScore() const = 0;

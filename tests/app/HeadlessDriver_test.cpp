@@ -77,13 +77,13 @@ TEST(Driver, TicksAndAdvanceMoveTheVirtualClock) {
 }
 
 TEST(Driver, MalformedCommandsStopWithCode2NamingTheLine) {
-    for (const char* bad : {"jump", "ticks", "ticks x", "ticks -1", "advance 1 2", "tap 10",
-                            "press 1 2 alt", "key home", "focus maybe", "scene 8", "scene -1",
-                            "level", "state now", "tap 1 y", "advance nan", "advance inf",
-                            "move 1 -inf", "level 4294967296", "touch-begin 1 2 9999999999",
-                            // Finite, but more than one virtual day in one command.
-                            "advance 1e300", "advance 86400000.001", "ticks 9223372036854775807",
-                            "ticks 2880001"}) {
+    for (const char* bad :
+         {"jump", "ticks", "ticks x", "ticks -1", "advance 1 2", "tap 10", "press 1 2 alt",
+          "key home", "focus maybe", "scene 8", "scene -1", "level", "state now", "tap 1 y",
+          "advance nan", "advance inf", "move 1 -inf", "level 4294967296",
+          "touch-begin 1 2 9999999999",
+          // Finite, but more than one virtual day in one command.
+          "advance 1e300", "advance 86400000.001", "ticks 9223372036854775807", "ticks 2880001"}) {
         auto r = drive(std::string("state\n") + bad + "\nstate\n");
         EXPECT_EQ(r.code, 2) << bad;
         EXPECT_EQ(r.states.size(), 1u) << bad;

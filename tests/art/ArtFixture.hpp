@@ -13,11 +13,12 @@
 #include "support/HeadlessRoot.hpp"
 
 class ArtTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::path(::testing::TempDir()) / "plumeroc-art-test";
         std::filesystem::create_directories(dir_);
-        runtime_ = std::make_unique<rt::Runtime>(testRuntimeConfig(dir_ / "data", dir_ / "documents"));
+        runtime_ =
+            std::make_unique<rt::Runtime>(testRuntimeConfig(dir_ / "data", dir_ / "documents"));
     }
     void TearDown() override {
         UI_map::unload();  // the tests slice without a root, so they end what the root would
@@ -38,7 +39,7 @@ protected:
         return t;
     }
 
-private:
+  private:
     std::filesystem::path dir_;
     std::unique_ptr<rt::Runtime> runtime_;
 };

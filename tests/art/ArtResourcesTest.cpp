@@ -16,39 +16,67 @@ struct Expected {
 
 // Sheets: exactly columns x cell width by rows x cell height.
 const Expected kSheets[] = {
-    {"IMA_Skill_Bar", 3 * 70, 2 * 32},        {"IMA_Finger", 2 * 105, 1 * 105},
-    {"IMA_Finger_Label", 2 * 200, 1 * 25},     {"IMA_Finger_Direct", 2 * 25, 1 * 35},
-    {"IMA_Finger_Push", 15 * 35, 1 * 35},      {"IMA_OtherGamesIcon", 4 * 108, 1 * 130},
-    {"IMA_PlayBtn", 2 * 100, 4 * 125},         {"IMA_HERO", 12 * 60, 8 * 60},
-    {"IMA_FEATHERS", 11, 11},                  {"IMA_EFFECTS", 12 * 180, 2 * 100},
-    {"IMA_ShowScore", 15 * 40, 45},            {"Level_Mask", 2 * 215, 275},
-    {"Level_Label", 2 * 128, 3 * 116},         {"IMA_Level_Numbers", 10 * 35, 2 * 35},
-    {"IMA_Level_Title", 3 * 180, 60},          {"IMA_Level_Star", 2 * 30, 2 * 30},
-    {"IMA_Level_lock", 80, 110},               {"IMA_LevelBoard_Title", 150, 2 * 50},
-    {"IMA_GROUND", 25 * 20, 3 * 20},           {"IMA_BOX", 3 * 20, 5 * 20},
-    {"IMA_GRASS", 10 * 20, 4 * 30},            {"IMA_GOODS", 15 * 20, 5 * 20},
-    {"IMA_ELECTMODE_BTN", 2 * 150, 5 * 50},    {"IMA_BTN_ICON", 2 * 50, 4 * 50},
-    {"IMA_BTN_ICON2", 4 * 50, 2 * 50},         {"IMA_BTN_ICON3", 2 * 90, 40},
-    {"IMA_PC_Label", 300, 3 * 30},             {"IMA_P_Btns01", 2 * 60, 2 * 40},
-    {"IMA_P_Btns02", 2 * 80, 2 * 50},          {"IMA_P_Numbers01", 10 * 17, 2 * 17},
-    {"IMA_P_Numbers02", 10 * 25, 25},          {"IMA_PI_BtnsDir01", 2 * 40, 2 * 40},
-    {"IMA_PI_Icon", 4 * 40, 60},               {"IMA_Updater_Btn01", 2 * 75, 3 * 35},
+    {"IMA_Skill_Bar", 3 * 70, 2 * 32},
+    {"IMA_Finger", 2 * 105, 1 * 105},
+    {"IMA_Finger_Label", 2 * 200, 1 * 25},
+    {"IMA_Finger_Direct", 2 * 25, 1 * 35},
+    {"IMA_Finger_Push", 15 * 35, 1 * 35},
+    {"IMA_OtherGamesIcon", 4 * 108, 1 * 130},
+    {"IMA_PlayBtn", 2 * 100, 4 * 125},
+    {"IMA_HERO", 12 * 60, 8 * 60},
+    {"IMA_FEATHERS", 11, 11},
+    {"IMA_EFFECTS", 12 * 180, 2 * 100},
+    {"IMA_ShowScore", 15 * 40, 45},
+    {"Level_Mask", 2 * 215, 275},
+    {"Level_Label", 2 * 128, 3 * 116},
+    {"IMA_Level_Numbers", 10 * 35, 2 * 35},
+    {"IMA_Level_Title", 3 * 180, 60},
+    {"IMA_Level_Star", 2 * 30, 2 * 30},
+    {"IMA_Level_lock", 80, 110},
+    {"IMA_LevelBoard_Title", 150, 2 * 50},
+    {"IMA_GROUND", 25 * 20, 3 * 20},
+    {"IMA_BOX", 3 * 20, 5 * 20},
+    {"IMA_GRASS", 10 * 20, 4 * 30},
+    {"IMA_GOODS", 15 * 20, 5 * 20},
+    {"IMA_ELECTMODE_BTN", 2 * 150, 5 * 50},
+    {"IMA_BTN_ICON", 2 * 50, 4 * 50},
+    {"IMA_BTN_ICON2", 4 * 50, 2 * 50},
+    {"IMA_BTN_ICON3", 2 * 90, 40},
+    {"IMA_PC_Label", 300, 3 * 30},
+    {"IMA_P_Btns01", 2 * 60, 2 * 40},
+    {"IMA_P_Btns02", 2 * 80, 2 * 50},
+    {"IMA_P_Numbers01", 10 * 17, 2 * 17},
+    {"IMA_P_Numbers02", 10 * 25, 25},
+    {"IMA_PI_BtnsDir01", 2 * 40, 2 * 40},
+    {"IMA_PI_Icon", 4 * 40, 60},
+    {"IMA_Updater_Btn01", 2 * 75, 3 * 35},
 };
 
 // Single pictures: the stage-sized ones cover the stage; the others are sized for the places
 // their screens give them.
 const Expected kPictures[] = {
-    {"GameIntro_Bg", 480, 320},       {"Logo", 480, 110},
-    {"SelectMode_Bg", 480, 320},      {"SelectMode_Bg_Mask", 480, 320},
-    {"IMA_Others", 480, 320},         {"IMA_Webside", 460, 28},
-    {"IMA_LevelBg_01", 480, 320},     {"IMA_LevelBg_02", 480, 320},
-    {"IMA_LevelBg_03", 480, 320},     {"IMA_SHADOW", 480, 320},
-    {"IMA_Score", 76, 26},            {"IMA_GameEnd_Bg", 210, 245},
-    {"IMA_Icon_Label", 30, 30},       {"IMA_PauseBoard_Bg", 100, 270},
-    {"IMA_P_ShopBoard", 400, 320},    {"IMA_P_menyPanel", 130, 110},
-    {"IMA_PI_Board", 225, 64},        {"IMA_PC_Board", 350, 140},
-    {"IMA_Updater_Bg", 240, 200},     {"IMA_Updater_Loader_Bg", 300, 60},
-    {"SKIN_01", 5, 20},               {"SKIN_02", 5, 5},
+    {"GameIntro_Bg", 480, 320},
+    {"Logo", 480, 110},
+    {"SelectMode_Bg", 480, 320},
+    {"SelectMode_Bg_Mask", 480, 320},
+    {"IMA_Others", 480, 320},
+    {"IMA_Webside", 460, 28},
+    {"IMA_LevelBg_01", 480, 320},
+    {"IMA_LevelBg_02", 480, 320},
+    {"IMA_LevelBg_03", 480, 320},
+    {"IMA_SHADOW", 480, 320},
+    {"IMA_Score", 76, 26},
+    {"IMA_GameEnd_Bg", 210, 245},
+    {"IMA_Icon_Label", 30, 30},
+    {"IMA_PauseBoard_Bg", 100, 270},
+    {"IMA_P_ShopBoard", 400, 320},
+    {"IMA_P_menyPanel", 130, 110},
+    {"IMA_PI_Board", 225, 64},
+    {"IMA_PC_Board", 350, 140},
+    {"IMA_Updater_Bg", 240, 200},
+    {"IMA_Updater_Loader_Bg", 300, 60},
+    {"SKIN_01", 5, 20},
+    {"SKIN_02", 5, 5},
 };
 
 uint8_t alphaOf(uint32_t argb) { return argb >> 24; }
@@ -115,8 +143,10 @@ TEST_F(ArtResources, WallGroundCellIsSolidAndJoinsItsNeighbours) {
     long edgeJump = 0, inner = 0;
     for (int i = 0; i < 20; ++i) {
         for (int j = 0; j < 20; ++j) EXPECT_EQ(alphaOf(g->getPixel32(i, j)), 0xFF) << i << "," << j;
-        edgeJump += diff(g->getPixel32(19, i), g->getPixel32(0, i)) + diff(g->getPixel32(i, 19), g->getPixel32(i, 0));
-        inner += diff(g->getPixel32(9, i), g->getPixel32(10, i)) + diff(g->getPixel32(i, 9), g->getPixel32(i, 10));
+        edgeJump += diff(g->getPixel32(19, i), g->getPixel32(0, i)) +
+                    diff(g->getPixel32(i, 19), g->getPixel32(i, 0));
+        inner += diff(g->getPixel32(9, i), g->getPixel32(10, i)) +
+                 diff(g->getPixel32(i, 9), g->getPixel32(i, 10));
     }
     // A seam would make the step across the wrap larger than a step inside the cell.
     EXPECT_LE(edgeJump, inner * 2 + 200);

@@ -23,7 +23,7 @@ std::string shown(const ScoreLabel& label, const FrameTable& t, int face = 0) {
 }  // namespace
 
 class ScoreLabelTest : public ArtTest {
-protected:
+  protected:
     FrameTable digits = makeTable(10, 2, 35, 35);
 };
 
@@ -134,7 +134,8 @@ TEST(FourDigits, PadsToFourAndShowsTheFirstFourOfLongerValues) {
     const std::pair<long long, const char*> cases[] = {
         {0, "0000"}, {45, "0045"}, {9999, "9999"}, {10234, "1023"}, {7, "0007"}};
     FrameTable t;
-    for (int c = 0; c < 10; ++c) t.push_back({rt::Picture::create(2, 2), rt::Picture::create(2, 2)});
+    for (int c = 0; c < 10; ++c)
+        t.push_back({rt::Picture::create(2, 2), rt::Picture::create(2, 2)});
     std::vector<std::shared_ptr<BitmapSquare>> d;
     for (int i = 0; i < 4; ++i) {
         d.push_back(std::make_shared<BitmapSquare>(t, 25.0 * i, 10));

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "ArtFixture.hpp"
 #include "art/BtnSprite.hpp"
 #include "art/RadioBox.hpp"
 #include "runtime/Stage.hpp"
-#include "ArtFixture.hpp"
 
 namespace {
 
 class Buttons : public ArtTest {
-protected:
+  protected:
     // A button of n frames of 40 x 20 at (x, 0) on the stage.
     BtnSpritePtr button(int frames, double x) {
         std::vector<rt::PicturePtr> f;
@@ -81,12 +81,16 @@ TEST_F(Buttons, ToggleWalksItsStates) {
     struct Step {
         const char* what;
         int frame;
-    } steps[] = {{"start", 3}, {"over", 4}, {"click", 2}, {"away", 1}, {"over", 2}, {"click", 4}, {"away", 3}};
+    } steps[] = {{"start", 3}, {"over", 4},  {"click", 2}, {"away", 1},
+                 {"over", 2},  {"click", 4}, {"away", 3}};
     for (auto& s : steps) {
         std::string w = s.what;
-        if (w == "over") over(b);
-        else if (w == "click") click(b);
-        else if (w == "away") away();
+        if (w == "over")
+            over(b);
+        else if (w == "click")
+            click(b);
+        else if (w == "away")
+            away();
         EXPECT_EQ(b->currentFrame(), s.frame) << w;
     }
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "t.click"), 2);

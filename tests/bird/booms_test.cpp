@@ -15,8 +15,9 @@ TEST(Booms, ABurstLivesTwoToSevenSeconds) {
     b2World* world = game.root().m_world;
     ASSERT_NE(world, nullptr);
     auto pic = Booms::getFeature();
-    Booms::creatBoom(world, layer, pic,
-                     {.at = b2Vec2(3, 4), .lowerAngle = 0, .upperAngle = 2 * 3.14159265, .force = 0});
+    Booms::creatBoom(
+        world, layer, pic,
+        {.at = b2Vec2(3, 4), .lowerAngle = 0, .upperAngle = 2 * 3.14159265, .force = 0});
     EXPECT_EQ(Booms::liveCount(), 1);
     EXPECT_EQ(bodies(world), 1);
     EXPECT_EQ(pic->parent(), layer.get());
@@ -80,7 +81,8 @@ TEST(Booms, BurstsOfAnEarlierRunStillCount) {
     first.start();
     first.addBursts(5);
     first.ground.reset();  // that run is over
-    auto next = std::make_shared<Ground>(corridor(40), first.bg, first.road, first.heroLayer, first.booms);
+    auto next =
+        std::make_shared<Ground>(corridor(40), first.bg, first.road, first.heroLayer, first.booms);
     next->isParent = &first.owner;
     next->initHero(first.hero);
     EXPECT_EQ(Booms::liveCount(), 5);

@@ -1,15 +1,16 @@
 // The bird's flight: speeds, caps, tilt, wing rest and the hit circle.
+#include "bird/Hero.hpp"
+
 #include <gtest/gtest.h>
 
 #include "art/BitmapSquare.hpp"
 #include "art/UI_map.hpp"
-#include "bird/Hero.hpp"
 #include "world/WorldFixture.hpp"
 
 namespace {
 
 class HeroTest : public ::testing::Test {
-protected:
+  protected:
     TestGame game;  // the art tables come with the root
     HeroPtr hero = rt::make<Hero>();
 

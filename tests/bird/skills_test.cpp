@@ -6,7 +6,7 @@
 namespace {
 
 class SkillsTest : public ::testing::Test {
-protected:
+  protected:
     WorldFixture w{corridor(60)};
     void SetUp() override { w.start(); }
     void seconds(double s) { w.game.advance(s * 1000); }

@@ -108,7 +108,8 @@ TEST(CoreEvents, BubblingRunsTargetFirstThenEachParentAndStops) {
     t.stage->on(events::MOUSE_DOWN, rec("stage"));
     PointerEvent e(events::MOUSE_DOWN, 0, 0, false);
     t.leaf->dispatch(e);
-    EXPECT_EQ(log, (std::vector<std::string>{"leaf:leaf", "inner:leaf", "outer:leaf", "stage:leaf"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"leaf:leaf", "inner:leaf", "outer:leaf", "stage:leaf"}));
 
     log.clear();
     t.inner->on(events::MOUSE_DOWN, [](Event& e) { e.stopPropagation(); });
@@ -127,11 +128,13 @@ TEST(CoreEvents, BubblingRunsTargetFirstThenEachParentAndStops) {
 TEST(CoreEvents, StageMembershipEventsReachTheWholeSubtreeOnlyOnChange) {
     Tree t;
     std::vector<std::string> log;
-    for (auto* o : std::initializer_list<DisplayObject*>{t.outer.get(), t.inner.get(), t.leaf.get()}) {
+    for (auto* o :
+         std::initializer_list<DisplayObject*>{t.outer.get(), t.inner.get(), t.leaf.get()}) {
         o->on(events::ADDED_TO_STAGE, [&log, o](Event&) { log.push_back("+" + o->name()); });
         o->on(events::REMOVED_FROM_STAGE, [&log, o](Event& e) {
             log.push_back("-" + o->name());
-            EXPECT_TRUE(static_cast<DisplayObject*>(e.target())->onStage());  // told before it leaves
+            EXPECT_TRUE(
+                static_cast<DisplayObject*>(e.target())->onStage());  // told before it leaves
         });
     }
     t.leaf->setName("leaf");
@@ -210,7 +213,8 @@ TEST(CoreEvents, ChildrenStackInOrderOfAddingAndAtAnIndex) {
     EXPECT_EQ(c.getChildIndex(*d), 0);
     Container stranger;
     EXPECT_EQ(c.removeChild(stranger), nullptr);
-    EXPECT_THROW(a->addChild(std::shared_ptr<Container>(&c, [](Container*) {})), std::invalid_argument);
+    EXPECT_THROW(a->addChild(std::shared_ptr<Container>(&c, [](Container*) {})),
+                 std::invalid_argument);
     EXPECT_EQ(c.removeChildAt(0), d);
     EXPECT_EQ(d->parent(), nullptr);
     EXPECT_TRUE(c.contains(*a));

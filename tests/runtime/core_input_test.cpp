@@ -104,7 +104,8 @@ TEST(CoreInput, TouchCarriesIdAndBubblesFromTarget) {
     auto b = button(stage, 0, 0);
     std::vector<std::string> log;
     b->on<TouchEvent>(events::TOUCH_END, [&](TouchEvent& e) {
-        log.push_back("button " + std::to_string(e.touchPointID) + " " + std::to_string(int(e.stageX)));
+        log.push_back("button " + std::to_string(e.touchPointID) + " " +
+                      std::to_string(int(e.stageX)));
     });
     stage.on<TouchEvent>(events::TOUCH_END, [&](TouchEvent& e) {
         log.push_back(e.target() == b.get() ? "stage via button" : "stage");
@@ -131,8 +132,8 @@ TEST(CoreInput, ClickNeedsDownAndUpOnTheSameTargetAndOverOutFollowMoves) {
     stage.pointerDown(105, 5, true);
     stage.pointerUp(106, 6, true);
     stage.pointerMove(300, 300);
-    EXPECT_EQ(log, (std::vector<std::string>{"a mouseOver", "a mouseOut", "b mouseOver", "b click ctrl",
-                                             "b mouseOut"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a mouseOver", "a mouseOut", "b mouseOver",
+                                             "b click ctrl", "b mouseOut"}));
 }
 
 TEST(CoreInput, DraggedObjectFollowsPointerDisplacement) {
@@ -192,7 +193,8 @@ TEST(CoreInput, RotatedObjectsGrowTheirBoxForHitTests) {
 
 TEST(CoreInput, RotationIsKeptInHalfOpenRange) {
     Container c;
-    for (auto [in, out] : {std::pair{190.0, -170.0}, {-180.0, 180.0}, {540.0, 180.0}, {-30.0, -30.0}}) {
+    for (auto [in, out] :
+         {std::pair{190.0, -170.0}, {-180.0, 180.0}, {540.0, 180.0}, {-30.0, -30.0}}) {
         c.setRotation(in);
         EXPECT_DOUBLE_EQ(c.rotation(), out) << in;
     }

@@ -21,7 +21,8 @@ TEST(CoreLoop, DeliversInTimeOrderTiesInSchedulingOrderWithNowAtDueTime) {
     loop.callLater(30, rec("d"));  // same time as the first tick, scheduled after the start
     loop.callLater(10, [&] { loop.callLater(0, rec("zero")); });
     loop.advance(70);
-    EXPECT_EQ(log, (std::vector<std::string>{"zero@10", "a@20", "tick@30", "d@30", "b@50", "c@50", "tick@60"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"zero@10", "a@20", "tick@30", "d@30", "b@50", "c@50",
+                                             "tick@60"}));
     EXPECT_DOUBLE_EQ(loop.now(), 70);
 }
 

@@ -1,10 +1,9 @@
 // Pictures, the software renderer, PNG files and text rasters.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-
-#include <unistd.h>
 
 #include "runtime/Bitmap.hpp"
 #include "runtime/Clip.hpp"
@@ -133,9 +132,9 @@ TEST(CorePicture, RendersRotatedBitmapAndShapesWithTreeAlpha) {
     EXPECT_NEAR(redOf(red), 128, 1);
     EXPECT_EQ(greenOf(red), 0);
     EXPECT_NEAR(greenOf(shot->getPixel32(320, 100)), 128, 1);  // on the ring
-    EXPECT_EQ(shot->getPixel32(300, 100), 0xFF000000u);         // inside the ring: unfilled
+    EXPECT_EQ(shot->getPixel32(300, 100), 0xFF000000u);        // inside the ring: unfilled
     EXPECT_NEAR(blueOf(shot->getPixel32(400, 100)), 128, 1);
-    EXPECT_EQ(shot->getPixel32(10, 10), 0xFF000000u);           // the hidden bitmap is skipped
+    EXPECT_EQ(shot->getPixel32(10, 10), 0xFF000000u);  // the hidden bitmap is skipped
 }
 
 TEST(CorePicture, DrawingAnObjectUsesTheGivenMatrixInPlaceOfItsOwn) {
@@ -167,7 +166,8 @@ TEST(CorePicture, PngRoundTripAndBadFiles) {
 TEST(CorePicture, TextFieldRastersMarkupInItsColours) {
     TextField tf;
     tf.setFieldSize(200, 60);
-    tf.setHtmlText("<font color='#ff0000' size='20'>Hi</font><br><font color='0x00ff00'>a\tb</font>");
+    tf.setHtmlText(
+        "<font color='#ff0000' size='20'>Hi</font><br><font color='0x00ff00'>a\tb</font>");
     EXPECT_EQ(tf.text(), "Hi\na\tb");
     EXPECT_GT(tf.textHeight(), 20);
     auto r = tf.raster();
@@ -212,7 +212,8 @@ TEST(CorePicture, ShapeSquashedToZeroScaleDrawsNothing) {
         stage.addChild(shape);
         auto shot = renderStage(stage);
         for (int y = 98; y < 152; ++y)
-            for (int x = 98; x < 152; ++x) ASSERT_EQ(shot->getPixel32(x, y), 0xFF000000u) << x << "," << y;
+            for (int x = 98; x < 152; ++x)
+                ASSERT_EQ(shot->getPixel32(x, y), 0xFF000000u) << x << "," << y;
     }
 }
 

@@ -53,7 +53,9 @@ TEST_F(TweenTest, AnimatesWithDelayThenCompletesWithFinalValues) {
 
 TEST_F(TweenTest, DerivedObjectsTweenThroughTheirBaseAccessors) {
     auto d = std::make_shared<Derived>();
-    Tween::to(d, 0.1, {prop(d, &Thing::y, &Thing::setY, 5.0), intProp(d, &Thing::score, &Thing::setScore, 3.0)});
+    Tween::to(
+        d, 0.1,
+        {prop(d, &Thing::y, &Thing::setY, 5.0), intProp(d, &Thing::score, &Thing::setScore, 3.0)});
     loop.advance(200);
     EXPECT_DOUBLE_EQ(d->y(), 5);
     EXPECT_EQ(d->score(), 3);
@@ -61,7 +63,8 @@ TEST_F(TweenTest, DerivedObjectsTweenThroughTheirBaseAccessors) {
 
 TEST_F(TweenTest, IntegerPropertiesTruncateTowardZero) {
     thing->setScore(0);
-    Tween::to(thing, 1.0, {intProp(thing, &Thing::score, &Thing::setScore, -10.0)}).ease(Ease::linear);
+    Tween::to(thing, 1.0, {intProp(thing, &Thing::score, &Thing::setScore, -10.0)})
+        .ease(Ease::linear);
     int checked = 0;
     auto h = loop.onFrame([&](double now) {  // runs after the tweens' own pulse
         double exact = -10.0 * now / 1000.0;
@@ -97,7 +100,9 @@ TEST_F(TweenTest, CompletionOrderFollowsFinishTimesAndZeroDurationWaitsForAPulse
 
 TEST_F(TweenTest, KilledTweensNeverCompleteAndLeaveValuesWhereTheyWere) {
     int done = 0;
-    Tween::to(thing, 1.0, {prop(thing, &Thing::y, &Thing::setY, 100.0)}).onComplete([&] { ++done; });
+    Tween::to(thing, 1.0, {prop(thing, &Thing::y, &Thing::setY, 100.0)}).onComplete([&] {
+        ++done;
+    });
     auto solo = Tween::to(thing, 0.1).onComplete([&] { done += 10; });
     EXPECT_EQ(Tween::countOf(thing.get()), 2);
     solo.kill();
@@ -166,12 +171,17 @@ TEST_F(TweenTest, CompletionMayStartAndKillTweens) {
 TEST_F(TweenTest, NewerTweenTakesOverTheSamePropertyOfItsTarget) {
     std::vector<std::string> log;
     thing->setY(1);
-    Tween::to(thing, 0.5, {prop(thing, &Thing::y, &Thing::setY, 0.0)}).onComplete([&] { log.push_back("out"); });
+    Tween::to(thing, 0.5, {prop(thing, &Thing::y, &Thing::setY, 0.0)}).onComplete([&] {
+        log.push_back("out");
+    });
     Tween::to(thing, 0.5).onComplete([&] { log.push_back("timer"); });  // animates nothing: kept
-    Tween::to(thing, 0.5, {intProp(thing, &Thing::score, &Thing::setScore, 5.0)})
-        .onComplete([&] { log.push_back("score"); });
+    Tween::to(thing, 0.5, {intProp(thing, &Thing::score, &Thing::setScore, 5.0)}).onComplete([&] {
+        log.push_back("score");
+    });
     loop.advance(200);
-    Tween::to(thing, 0.5, {prop(thing, &Thing::y, &Thing::setY, 1.0)}).onComplete([&] { log.push_back("in"); });
+    Tween::to(thing, 0.5, {prop(thing, &Thing::y, &Thing::setY, 1.0)}).onComplete([&] {
+        log.push_back("in");
+    });
     loop.advance(1000);
     EXPECT_EQ(log, (std::vector<std::string>{"timer", "score", "in"}));
     EXPECT_DOUBLE_EQ(thing->y(), 1);

@@ -5,8 +5,8 @@
 
 #include "runtime/EventLoop.hpp"
 #include "runtime/Http.hpp"
-#include "support/LoopbackServer.hpp"
 #include "support/CaseName.hpp"
+#include "support/LoopbackServer.hpp"
 
 using testsupport::LoopbackResponse;
 using testsupport::LoopbackServer;

@@ -172,13 +172,11 @@ TEST(ServicesResources, APackedClipShowsEachFrameAsTheStripsRectangle) {
     // ... and where one frame's runs end and the next one's begin
     strip->setPixel32(fw - 1, fh - 1, 0xFF336699);
     strip->setPixel32(fw, 0, 0xFF336699);
-    auto clip = std::make_shared<rt::Clip>(
-        frames, fw, fh, 10,
-        [&] {
-            std::promise<std::shared_ptr<const rt::Clip::Packed>> p;
-            p.set_value(rt::Clip::pack(strip.get(), frames, fw, fh));
-            return p.get_future().share();
-        }());
+    auto clip = std::make_shared<rt::Clip>(frames, fw, fh, 10, [&] {
+        std::promise<std::shared_ptr<const rt::Clip::Packed>> p;
+        p.set_value(rt::Clip::pack(strip.get(), frames, fw, fh));
+        return p.get_future().share();
+    }());
     for (int f : {2, 1, 3, 2}) {
         clip->gotoAndStop(f);
         auto& pic = clip->currentPicture();
@@ -189,11 +187,10 @@ TEST(ServicesResources, APackedClipShowsEachFrameAsTheStripsRectangle) {
                 bad += pic->getPixel32(x, y) != strip->getPixel32((f - 1) * fw + x, y);
         EXPECT_EQ(bad, 0) << "frame " << f;
     }
-    auto none = std::make_shared<rt::Clip>(
-        2, 4, 4, 10, [] {
-            std::promise<std::shared_ptr<const rt::Clip::Packed>> p;
-            p.set_value(rt::Clip::pack(nullptr, 2, 4, 4));
-            return p.get_future().share();
-        }());
+    auto none = std::make_shared<rt::Clip>(2, 4, 4, 10, [] {
+        std::promise<std::shared_ptr<const rt::Clip::Packed>> p;
+        p.set_value(rt::Clip::pack(nullptr, 2, 4, 4));
+        return p.get_future().share();
+    }());
     EXPECT_EQ(none->currentPicture()->getPixel32(1, 1), 0u);
 }

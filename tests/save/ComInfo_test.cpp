@@ -5,8 +5,8 @@
 
 #include "SaveFixture.hpp"
 #include "runtime/Runtime.hpp"
-#include "support/HeadlessRoot.hpp"
 #include "save/DataCookie.hpp"
+#include "support/HeadlessRoot.hpp"
 
 namespace {
 

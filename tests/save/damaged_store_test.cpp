@@ -146,8 +146,8 @@ TEST_F(ProgressStore, AReadOnlyFolderShowsTheSavedProgress) {
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                              fs::perms::group_exec | fs::perms::others_read |
                              fs::perms::others_exec);
-    fs::permissions(storeFile(), fs::perms::owner_read | fs::perms::group_read |
-                                     fs::perms::others_read);
+    fs::permissions(storeFile(),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::path errFile = fs::temp_directory_path() / ("plumeroc-ro-err-" + std::to_string(getpid()));
     pid_t pid = fork();
     ASSERT_GE(pid, 0);

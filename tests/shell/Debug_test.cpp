@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "runtime/Runtime.hpp"
-#include "support/HeadlessRoot.hpp"
 #include "support/CaseName.hpp"
+#include "support/HeadlessRoot.hpp"
 
 namespace {
 

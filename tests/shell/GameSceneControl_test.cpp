@@ -114,7 +114,8 @@ TEST_F(SceneControlTest, AnEndThatNeverCompletesLeavesTheNewSceneUnstarted) {
     control->setGameScene(1);
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(log, (Log{"0.end@1"}));
-    EXPECT_NE(said.find("did not report its end; scene 1 was not started"), std::string::npos) << said;
+    EXPECT_NE(said.find("did not report its end; scene 1 was not started"), std::string::npos)
+        << said;
     EXPECT_EQ(control->currentSceneNumber(), 1);
     EXPECT_FALSE(scenes[1]->isUpDate);
 }

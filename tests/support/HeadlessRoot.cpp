@@ -27,7 +27,7 @@ TempDir::~TempDir() {
 }
 
 rt::RuntimeConfig testRuntimeConfig(const std::filesystem::path& data,
-                                   const std::filesystem::path& docs) {
+                                    const std::filesystem::path& docs) {
     HeadlessOptions opt;
     opt.assetsDir = PLUMEROC_TEST_ASSETS;
     opt.dataDir = data;

@@ -16,14 +16,14 @@
 #include "art/UI_map.hpp"
 #include "runtime/Extensions.hpp"
 #include "runtime/Runtime.hpp"
-#include "support/HeadlessRoot.hpp"
 #include "shell/Debug.hpp"
+#include "support/HeadlessRoot.hpp"
 #include "update/UpdateApk.hpp"
 #include "update/UpdateServer.hpp"
 #include "update/VersionUpdate.hpp"
 
 class UpdateTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Debug::temp.clear();
         dir_ = std::filesystem::temp_directory_path() /
@@ -31,12 +31,14 @@ protected:
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        runtime_ = std::make_unique<rt::Runtime>(testRuntimeConfig(dir_ / "data", dir_ / "documents"));
+        runtime_ =
+            std::make_unique<rt::Runtime>(testRuntimeConfig(dir_ / "data", dir_ / "documents"));
         if (auto* c = TestCerts::get()) runtime_->http().setDefaultCaFile(c->caFile.string());
         handedOver_ = std::make_shared<std::vector<std::string>>();
         auto log = handedOver_;
-        rt::Extensions::registerExtension(UpdateApk::ExtensionId,
-                                          {{UpdateApk::FunctionName, [log](const std::string& p) { log->push_back(p); }}});
+        rt::Extensions::registerExtension(
+            UpdateApk::ExtensionId,
+            {{UpdateApk::FunctionName, [log](const std::string& p) { log->push_back(p); }}});
         UpdateApk::resetContext();
         VersionUpdate::xmlUrlOverride = UpdateServer::refusedUrl("/update-descriptor.xml");
     }
@@ -53,7 +55,9 @@ protected:
 
     rt::Runtime& runtime() { return *runtime_; }
     std::filesystem::path documents() const { return dir_ / "documents"; }
-    std::filesystem::path packagePath() const { return documents() / "TidewellClient" / "TidewellMobile.apk"; }
+    std::filesystem::path packagePath() const {
+        return documents() / "TidewellClient" / "TidewellMobile.apk";
+    }
     const std::vector<std::string>& handedOver() const { return *handedOver_; }
 
     // Until no download runs (at most 10 s of real time), then what fell due now.
@@ -88,7 +92,7 @@ protected:
         return s;
     }
 
-private:
+  private:
     std::filesystem::path dir_;
     std::unique_ptr<rt::Runtime> runtime_;
     std::shared_ptr<std::vector<std::string>> handedOver_;

@@ -47,15 +47,19 @@ struct CertStore {
         std::string d = dir.string();
         std::ofstream(dir / "ext.cnf") << "subjectAltName=IP:127.0.0.1,DNS:localhost\n"
                                        << "basicConstraints=CA:FALSE\n";
-        std::ofstream(dir / "ca.cnf") << "[req]\ndistinguished_name=dn\n[dn]\n[ext]\n"
-                                      << "basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n"
-                                      << "subjectKeyIdentifier=hash\n";
+        std::ofstream(dir / "ca.cnf")
+            << "[req]\ndistinguished_name=dn\n[dn]\n[ext]\n"
+            << "basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n"
+            << "subjectKeyIdentifier=hash\n";
         const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
         ok = run("openssl req -x509" + ec + " -keyout " + d + "/ca.key -out " + d +
-                 "/ca.pem -days 2 -subj /CN=PlumerocTestCA -config " + d + "/ca.cnf -extensions ext") &&
-             run("openssl req" + ec + " -keyout " + d + "/srv.key -out " + d + "/srv.csr -subj /CN=127.0.0.1") &&
+                 "/ca.pem -days 2 -subj /CN=PlumerocTestCA -config " + d +
+                 "/ca.cnf -extensions ext") &&
+             run("openssl req" + ec + " -keyout " + d + "/srv.key -out " + d +
+                 "/srv.csr -subj /CN=127.0.0.1") &&
              run("openssl x509 -req -in " + d + "/srv.csr -CA " + d + "/ca.pem -CAkey " + d +
-                 "/ca.key -CAcreateserial -out " + d + "/srv.pem -days 2 -extfile " + d + "/ext.cnf");
+                 "/ca.key -CAcreateserial -out " + d + "/srv.pem -days 2 -extfile " + d +
+                 "/ext.cnf");
         certs.caFile = dir / "ca.pem";
         certs.certFile = dir / "srv.pem";
         certs.keyFile = dir / "srv.key";
@@ -77,7 +81,8 @@ UpdateServer::UpdateServer(bool tls) : tls_(tls) {
     dir_ = makeTempDir("plumeroc-serve");
     if (dir_.empty()) return;
     save();
-    std::vector<std::string> args = {"python3", std::string(PLUMEROC_SOURCE_DIR) + "/tests/update/serve.py",
+    std::vector<std::string> args = {"python3",
+                                     std::string(PLUMEROC_SOURCE_DIR) + "/tests/update/serve.py",
                                      (dir_ / "routes.json").string()};
     if (tls) {
         auto* c = TestCerts::get();

@@ -6,10 +6,9 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 // A certificate authority and a server certificate for 127.0.0.1, made once per test process.
 struct TestCerts {
@@ -19,7 +18,7 @@ struct TestCerts {
 };
 
 class UpdateServer {
-public:
+  public:
     explicit UpdateServer(bool tls);
     ~UpdateServer();
     UpdateServer(const UpdateServer&) = delete;
@@ -33,7 +32,8 @@ public:
     // What a path serves (see serve.py); takes effect at the next request.
     void route(const std::string& path, nlohmann::json reply);
     // A path serving these bytes, with the given extra settings.
-    void file(const std::string& path, const std::string& bytes, nlohmann::json extra = nlohmann::json::object());
+    void file(const std::string& path, const std::string& bytes,
+              nlohmann::json extra = nlohmann::json::object());
 
     // The paths asked of this server so far, in order.
     std::vector<std::string> requests() const;
@@ -44,7 +44,7 @@ public:
     // An https address on which nothing listens (connections are refused).
     static std::string refusedUrl(const std::string& path);
 
-private:
+  private:
     void save();
     bool tls_;
     std::filesystem::path dir_;

@@ -2,7 +2,6 @@
 // offered update, and the package lands in the documents folder.
 
 #include <gtest/gtest.h>
-
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,10 +9,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "support/HeadlessRoot.hpp"
 #include "update/UpdateServer.hpp"
@@ -26,7 +24,7 @@ namespace {
 
 // The executable with a pipe each way, so the script can depend on its answers.
 class Driver {
-public:
+  public:
     explicit Driver(const std::vector<std::string>& args) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
@@ -92,7 +90,7 @@ public:
         return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
     }
 
-private:
+  private:
     pid_t pid_ = -1;
     int to_ = -1, from_ = -1;
     int status_ = 0;
@@ -116,11 +114,13 @@ TEST(UpdateDriver, TapYesDownloadsThePackage) {
     ASSERT_TRUE(https.ok());
     std::string bytes(150000, 'p');
     https.file("/TidewellMobile.apk", bytes, {{"chunk", 16384}});
-    https.file("/update-descriptor.xml", UpdateServer::descriptor("1.0.2", https.url("/TidewellMobile.apk")));
+    https.file("/update-descriptor.xml",
+               UpdateServer::descriptor("1.0.2", https.url("/TidewellMobile.apk")));
     TempDir data("plumeroc-data"), docs("plumeroc-docs");
 
-    Driver d({exe, "--headless", "--data-dir", data.path().string(), "--documents-dir", docs.path().string(),
-              "--update-url", https.url("/update-descriptor.xml"), "--ca-file", certs->caFile.string()});
+    Driver d({exe, "--headless", "--data-dir", data.path().string(), "--documents-dir",
+              docs.path().string(), "--update-url", https.url("/update-descriptor.xml"),
+              "--ca-file", certs->caFile.string()});
     d.send("settle");
     auto asked = d.state();
     ASSERT_TRUE(asked.is_object());

@@ -14,7 +14,8 @@ TEST(UpdateInTheRoot, QuestionOpensOverTheIntroClipAndOnTopOfEverything) {
     ASSERT_NE(certs, nullptr);
     UpdateServer https(true);
     ASSERT_TRUE(https.ok());
-    https.file("/update-descriptor.xml", UpdateServer::descriptor("1.0.2", "https://127.0.0.1:1/p.apk"));
+    https.file("/update-descriptor.xml",
+               UpdateServer::descriptor("1.0.2", "https://127.0.0.1:1/p.apk"));
     VersionUpdate::xmlUrlOverride = https.url("/update-descriptor.xml");
     {
         HeadlessRootOptions opt;
@@ -28,7 +29,8 @@ TEST(UpdateInTheRoot, QuestionOpensOverTheIntroClipAndOnTopOfEverything) {
         EXPECT_EQ(root.getChildIndex(*layer), root.numChildren() - 1);
         EXPECT_EQ(game.sceneNumber(), 0);
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (layer->state() == VersionUpdater::State::Waiting && std::chrono::steady_clock::now() < until) {
+        while (layer->state() == VersionUpdater::State::Waiting &&
+               std::chrono::steady_clock::now() < until) {
             game.runtime().loop().poll();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -52,7 +54,8 @@ TEST(UpdateInTheRoot, WithoutAnAddressAVirtualRunStaysOnTheMachine) {
         ASSERT_NE(layer, nullptr);
         EXPECT_EQ(layer->version->xmlUrl, VersionUpdate::kOfflineXmlUrl);
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (layer->state() == VersionUpdater::State::Waiting && std::chrono::steady_clock::now() < until) {
+        while (layer->state() == VersionUpdater::State::Waiting &&
+               std::chrono::steady_clock::now() < until) {
             game.runtime().loop().poll();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -60,7 +63,8 @@ TEST(UpdateInTheRoot, WithoutAnAddressAVirtualRunStaysOnTheMachine) {
         // Nobody there, as when offline: an ordinary failed check, nothing shown or printed.
         EXPECT_EQ(layer->state(), VersionUpdater::State::Finished);
         ASSERT_FALSE(VersionUpdate::debugLines.empty());
-        EXPECT_EQ(VersionUpdate::debugLines.back(), "<font color='#ff0000'>-versionError:\tXMLDownloadError</font>");
+        EXPECT_EQ(VersionUpdate::debugLines.back(),
+                  "<font color='#ff0000'>-versionError:\tXMLDownloadError</font>");
         EXPECT_EQ(err.find("update descriptor"), std::string::npos) << err;
     }
 }

@@ -25,7 +25,7 @@ struct Seen {
 };
 
 class Checker : public UpdateTest {
-protected:
+  protected:
     void SetUp() override {
         UpdateTest::SetUp();
         ASSERT_TRUE(http.ok());
@@ -35,11 +35,11 @@ protected:
     std::shared_ptr<VersionUpdate> make(const std::string& descriptorUrl) {
         VersionUpdate::xmlUrlOverride = descriptorUrl;
         auto v = std::make_shared<VersionUpdate>();
-        for (auto* t : {&E::VersionRefreshed, &E::StreamUrl_Progress, &E::StreamUrl_Ready, &E::VersionError,
-                        &E::VersionCanceled})
+        for (auto* t : {&E::VersionRefreshed, &E::StreamUrl_Progress, &E::StreamUrl_Ready,
+                        &E::VersionError, &E::VersionCanceled})
             v->on<E>(*t, std::function<void(E&)>([this](E& e) {
-                seen.push_back({e.type(), e.hasNewVersion, e.infoXml.attribute("version").value(), e.bytesLoaded,
-                                e.bytesTotal, e.errorState});
+                seen.push_back({e.type(), e.hasNewVersion, e.infoXml.attribute("version").value(),
+                                e.bytesLoaded, e.bytesTotal, e.errorState});
                 if (onEvent) onEvent(e);
             }));
         return v;
@@ -57,7 +57,8 @@ protected:
         return t;
     }
     // A checker that has found a newer version offered at packageUrl.
-    std::shared_ptr<VersionUpdate> compared(const std::string& packageUrl, const std::string& version = "1.0.2") {
+    std::shared_ptr<VersionUpdate> compared(const std::string& packageUrl,
+                                            const std::string& version = "1.0.2") {
         https.file("/update-descriptor.xml", UpdateServer::descriptor(version, packageUrl));
         auto v = make(https.url("/update-descriptor.xml"));
         v->checkVersion();
@@ -79,12 +80,14 @@ TEST(VersionComparison, AgainstTheCurrentVersion) {
         const char* offered;
         bool newer;
     } cases[] = {
-        {"1.0.2", true},   {"2.0.0", true},  {"1.0.10", true}, {"0.9.9", false}, {"0.0.5", false},
-        {"1.0.1", false},  {"1.0.0", false}, {"1.1", false},   {"1.0.1.1", false}, {"", false},
-        {"1.1.0", true},   {"1.0.01", false}, {"1.0.02", true}, {"1.0.b", false}, {"1.b.2", true},
-        {"1.0.2b", false}, {"2.0.-1", true},
+        {"1.0.2", true},    {"2.0.0", true},  {"1.0.10", true}, {"0.9.9", false},
+        {"0.0.5", false},   {"1.0.1", false}, {"1.0.0", false}, {"1.1", false},
+        {"1.0.1.1", false}, {"", false},      {"1.1.0", true},  {"1.0.01", false},
+        {"1.0.02", true},   {"1.0.b", false}, {"1.b.2", true},  {"1.0.2b", false},
+        {"2.0.-1", true},
     };
-    for (auto& c : cases) EXPECT_EQ(VersionUpdate::isNewerVersion(c.offered, "1.0.1"), c.newer) << c.offered;
+    for (auto& c : cases)
+        EXPECT_EQ(VersionUpdate::isNewerVersion(c.offered, "1.0.1"), c.newer) << c.offered;
 }
 
 TEST(VersionComparison, HowComponentsAreRead) {
@@ -106,7 +109,8 @@ TEST(VersionComparison, HowComponentsAreRead) {
 }
 
 TEST_F(Checker, NoNewerVersionLeavesThePackageAddressAlone) {
-    https.file("/update-descriptor.xml", UpdateServer::descriptor("1.0.1", "https://127.0.0.1:1/p.apk"));
+    https.file("/update-descriptor.xml",
+               UpdateServer::descriptor("1.0.1", "https://127.0.0.1:1/p.apk"));
     auto v = make(https.url("/update-descriptor.xml"));
     EXPECT_EQ(v->xmlUrl, https.url("/update-descriptor.xml"));
     EXPECT_EQ(v->currentVersion, "1.0.1");
@@ -135,9 +139,8 @@ TEST_F(Checker, DescriptorsThatOfferNothing) {
         {"no apk", "<update><other version=\"9.9.9\"/></update>"},
         {"no version", "<update><apk><url>https://127.0.0.1/x.apk</url></apk></update>"},
         // One component of 50,000 digits: far inside the size cap, read in constant stack.
-        {"huge component",
-         "<update><apk version=\"1." + std::string(50000, '7') +
-             "\"><url>https://127.0.0.1/x.apk</url></apk></update>"},
+        {"huge component", "<update><apk version=\"1." + std::string(50000, '7') +
+                               "\"><url>https://127.0.0.1/x.apk</url></apk></update>"},
     };
     for (auto& c : cases) {
         seen.clear();
@@ -173,7 +176,8 @@ TEST_F(Checker, DescriptorFailures) {
         {"refused", UpdateServer::refusedUrl("/update-descriptor.xml")},
         {"cut short", https.url("/short.xml")},
     };
-    https.file("/short.xml", UpdateServer::descriptor("1.0.2", "https://x/y.apk"), {{"length", "lie"}});
+    https.file("/short.xml", UpdateServer::descriptor("1.0.2", "https://x/y.apk"),
+               {{"length", "lie"}});
     for (auto& c : cases) {
         seen.clear();
         auto v = make(c.url);
@@ -258,10 +262,12 @@ TEST_F(Checker, PackageIsWrittenThenReportedThenHandedOver) {
     EXPECT_EQ(v->xmlLoader, nullptr);
     // The installer got the file's absolute path; no temporary file is left beside it.
     ASSERT_EQ(handedOver().size(), 1u);
-    EXPECT_EQ(handedOver()[0], std::filesystem::absolute(packagePath()).lexically_normal().string());
+    EXPECT_EQ(handedOver()[0],
+              std::filesystem::absolute(packagePath()).lexically_normal().string());
     EXPECT_TRUE(std::filesystem::path(handedOver()[0]).is_absolute());
     int entries = 0;
-    for (auto& e : std::filesystem::directory_iterator(packagePath().parent_path())) (void)e, ++entries;
+    for (auto& e : std::filesystem::directory_iterator(packagePath().parent_path()))
+        (void)e, ++entries;
     EXPECT_EQ(entries, 1);
 }
 
@@ -401,7 +407,8 @@ TEST_F(Checker, HandOverWithoutAnInstallerDoesNothing) {
     // The bridge object exists on every platform; only its context is missing here.
     ASSERT_NE(v->updateApk, nullptr);
     EXPECT_EQ(UpdateApk::context(), nullptr);
-    EXPECT_EQ(VersionUpdate::debugLines, std::vector<std::string>{"<font color='#cccccc'>--UpdateApk success.--</font>"});
+    EXPECT_EQ(VersionUpdate::debugLines,
+              std::vector<std::string>{"<font color='#cccccc'>--UpdateApk success.--</font>"});
     v->startUpdate();
     EXPECT_TRUE(handedOver().empty());
 }

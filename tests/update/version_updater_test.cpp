@@ -20,11 +20,15 @@ const std::string kNew = "<font color='#0099ff'>-has a new version.\n\t-get it?.
 const std::string kNoNew = "<font color='#cccccc'>-don't have a new version.</font>";
 const std::string kStartUpdate = "<font color='#0000ff' size='12'>-apk startUpdate...</font>";
 const std::string kCanceled = "<font color='#ff0000' size='12'>-apk versionCanceled...</font>";
-std::string progressLine(const std::string& t) { return "<font color='#00ff00'>-streamDownloading:\t" + t + "</font>"; }
-std::string errorLine(const std::string& t) { return "<font color='#ff0000'>-versionError:\t" + t + "</font>"; }
+std::string progressLine(const std::string& t) {
+    return "<font color='#00ff00'>-streamDownloading:\t" + t + "</font>";
+}
+std::string errorLine(const std::string& t) {
+    return "<font color='#ff0000'>-versionError:\t" + t + "</font>";
+}
 
 class Dialogs : public UpdateTest {
-protected:
+  protected:
     void SetUp() override {
         UpdateTest::SetUp();
         ASSERT_TRUE(http.ok());
@@ -109,9 +113,10 @@ TEST_F(Dialogs, YesDownloadsThenHandsOverAfterTheDialogsAreGone) {
     https.file("/p.apk", bytes, {{"chunk", 16 * 1024}, {"delay_ms", 2}});
     start("1.0.2", https.url("/p.apk"));
     int childrenAtHandOver = -1;
-    rt::Extensions::registerExtension(UpdateApk::ExtensionId, {{UpdateApk::FunctionName, [&](const std::string&) {
-                                                                    childrenAtHandOver = layer->numChildren();
-                                                                }}});
+    rt::Extensions::registerExtension(UpdateApk::ExtensionId,
+                                      {{UpdateApk::FunctionName, [&](const std::string&) {
+                                            childrenAtHandOver = layer->numChildren();
+                                        }}});
     UpdateApk::resetContext();
     layer->version->updateApk = std::make_shared<UpdateApk>();
     tap(*layer->loaderConfirm->trueBtn);
@@ -167,8 +172,9 @@ TEST_F(Dialogs, ProgressLinesOnlyWhenTheTextChangesAndTheBar) {
         const char* text;  // the line written, or nullptr for none
         double width;
     } steps[] = {
-        {121, 1000, "0.12", 178 * 0.121}, {125, 1000, nullptr, 178 * 0.125}, {130, 1000, "0.13", 178 * 0.13},
-        {500, 1000, "0.5", 89},           {1000, 1000, "1", 178},            {5, 0, "0", 0},
+        {121, 1000, "0.12", 178 * 0.121}, {125, 1000, nullptr, 178 * 0.125},
+        {130, 1000, "0.13", 178 * 0.13},  {500, 1000, "0.5", 89},
+        {1000, 1000, "1", 178},           {5, 0, "0", 0},
         {2000, 1000, "1", 178},           {123456, 1000000, "0.12", 178 * 0.123456},
     };
     for (auto& s : steps) {
@@ -198,7 +204,8 @@ TEST_F(Dialogs, CancelMidDownload) {
     ASSERT_TRUE(waitFor([&] { return layer->percent() > 0; }));
     EXPECT_NEAR(layer->percent(), 0.3, 0.31);
     bool dialogsAtCancelLine = false;
-    layer->version->on(E::VersionCanceled, [&](rt::Event&) { dialogsAtCancelLine = layer->numChildren() == 2; });
+    layer->version->on(E::VersionCanceled,
+                       [&](rt::Event&) { dialogsAtCancelLine = layer->numChildren() == 2; });
     auto cancel = layer->loaderBoard->cancelBtn;
     tap(*cancel);
     EXPECT_TRUE(dialogsAtCancelLine);
@@ -249,6 +256,7 @@ TEST(ProgressText, ShortestFormCutToFourCharacters) {
     struct Case {
         double r;
         const char* text;
-    } cases[] = {{0.5, "0.5"}, {0.123456, "0.12"}, {1, "1"}, {0, "0"}, {0.1, "0.1"}, {0.07, "0.07"}, {1e-7, "1e-7"}};
+    } cases[] = {{0.5, "0.5"}, {0.123456, "0.12"}, {1, "1"},      {0, "0"},
+                 {0.1, "0.1"}, {0.07, "0.07"},     {1e-7, "1e-7"}};
     for (auto& c : cases) EXPECT_EQ(VersionUpdater::progressText(c.r), c.text) << c.r;
 }

@@ -33,10 +33,12 @@ inline LevelGrid corridor(int columns) {
     return g;
 }
 
-inline LevelGrid emptyGrid(int columns) { return LevelGrid(size_t(columns), std::vector<GridInfo>(16)); }
+inline LevelGrid emptyGrid(int columns) {
+    return LevelGrid(size_t(columns), std::vector<GridInfo>(16));
+}
 
 class WorldFixture {
-public:
+  public:
     explicit WorldFixture(LevelGrid grid) {
         layer = rt::make<rt::Container>();
         game.stage().addChild(layer);

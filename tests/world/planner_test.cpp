@@ -20,9 +20,9 @@ TEST(Planner, FliesEveryShippedLevelToItsEnd) {
         TestGame game;
         FlightRig rig(parsed(*levels[n]), &game.stage());
         auto rep = rig.fly();
-        std::cout << "level " << n + 1 << ": " << (rep.won ? "won" : "not won") << " in " << rep.ticks
-                  << " ticks, " << rep.feathers << " feathers, " << rep.smashed << " boxes smashed, "
-                  << rep.pickups << " pickups taken";
+        std::cout << "level " << n + 1 << ": " << (rep.won ? "won" : "not won") << " in "
+                  << rep.ticks << " ticks, " << rep.feathers << " feathers, " << rep.smashed
+                  << " boxes smashed, " << rep.pickups << " pickups taken";
         for (auto& [c, r] : rep.pickupCells) std::cout << " (" << c << "," << r << ")";
         std::cout << ", most live bursts " << rep.maxLive << " (at a damaging contact "
                   << rep.maxLiveAtDamage << "), " << rep.replans << " replans\n";

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "art/UI_map.hpp"
-#include "world/WorldFixture.hpp"
 #include "world/GameMapBase.hpp"
 #include "world/GameMapBaseSkin.hpp"
+#include "world/WorldFixture.hpp"
 
 namespace {
 
 class TilesTest : public ::testing::Test {
-protected:
+  protected:
     TestGame game;  // the frame tables come with the root
 };
 
@@ -75,8 +75,8 @@ TEST_F(TilesTest, SkinDrawsOnlyTheFlaggedPieces) {
     // Each entry alone paints inside its own stretch of the border, and only there.
     struct Area {
         int x0, x1, y0, y1;
-    } areas[8] = {{25, 30, 0, 5},  {25, 30, 5, 25}, {25, 30, 25, 30}, {5, 25, 25, 30},
-                  {0, 5, 25, 30},  {0, 5, 5, 25},   {0, 5, 0, 5},     {5, 25, 0, 5}};
+    } areas[8] = {{25, 30, 0, 5}, {25, 30, 5, 25}, {25, 30, 25, 30}, {5, 25, 25, 30},
+                  {0, 5, 25, 30}, {0, 5, 5, 25},   {0, 5, 0, 5},     {5, 25, 0, 5}};
     for (int e = 0; e < 8; ++e) {
         SCOPED_TRACE("entry " + std::to_string(e));
         std::array<int, 8> flags{};

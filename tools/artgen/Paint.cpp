@@ -107,7 +107,8 @@ double fittedSize(cairo_t* cr, const std::string& s, const TextStyle& st) {
     return size;
 }
 
-void paintTextAt(cairo_t* cr, const std::string& s, double x, double baseline, const TextStyle& st) {
+void paintTextAt(cairo_t* cr, const std::string& s, double x, double baseline,
+                 const TextStyle& st) {
     cairo_move_to(cr, x, baseline);
     cairo_text_path(cr, s.c_str());
     if (st.outline > 0) {
@@ -217,8 +218,10 @@ void dimArea(cairo_t* cr, double x, double y, double w, double h, double darken)
     int W = cairo_image_surface_get_width(s), H = cairo_image_surface_get_height(s);
     int stride = cairo_image_surface_get_stride(s);
     unsigned char* data = cairo_image_surface_get_data(s);
-    int ix0 = std::max(0, int(std::floor(std::min(x0, x1)))), ix1 = std::min(W, int(std::ceil(std::max(x0, x1))));
-    int iy0 = std::max(0, int(std::floor(std::min(y0, y1)))), iy1 = std::min(H, int(std::ceil(std::max(y0, y1))));
+    int ix0 = std::max(0, int(std::floor(std::min(x0, x1)))),
+        ix1 = std::min(W, int(std::ceil(std::max(x0, x1))));
+    int iy0 = std::max(0, int(std::floor(std::min(y0, y1)))),
+        iy1 = std::min(H, int(std::ceil(std::max(y0, y1))));
     for (int py = iy0; py < iy1; ++py) {
         auto* row = reinterpret_cast<uint32_t*>(data + py * stride);
         for (int px = ix0; px < ix1; ++px) {

@@ -12,7 +12,7 @@ namespace art {
 
 // One palette for the whole game (0xRRGGBB).
 namespace pal {
-constexpr uint32_t ink = 0x2B2D42;        // outlines and dark lettering
+constexpr uint32_t ink = 0x2B2D42;  // outlines and dark lettering
 constexpr uint32_t white = 0xFFFFFF;
 constexpr uint32_t cream = 0xFFF3D6;
 constexpr uint32_t skyTop = 0x4FB3F6;

@@ -86,7 +86,8 @@ void meadow(cairo_t* cr, bool title) {
     cloud(cr, 40, 170, 14, 0.8);
     hills(cr, 215, 14, 0.011, 0.5, 8, 0.031, 2.0, 0xA7D7C5);
     hills(cr, 245, 18, 0.008, 2.2, 6, 0.027, 0.3, 0x8CCB6A);
-    for (int i = 0; i < 7; ++i) tree(cr, 30 + i * 72 + (i % 2) * 14, 262 + (i % 3) * 4, 16 + (i % 2) * 5, 0x5DB347);
+    for (int i = 0; i < 7; ++i)
+        tree(cr, 30 + i * 72 + (i % 2) * 14, 262 + (i % 3) * 4, 16 + (i % 2) * 5, 0x5DB347);
     hills(cr, 282, 10, 0.013, 1.0, 4, 0.05, 0.7, pal::grass);
 }
 
@@ -99,9 +100,9 @@ void canyon(cairo_t* cr) {
     cloud(cr, 90, 50, 14, 0.5);
     // far mesas
     cairo_move_to(cr, 0, H);
-    const double far[][2] = {{0, 200}, {40, 200}, {52, 168}, {120, 166}, {130, 210}, {210, 212},
-                             {222, 150}, {300, 148}, {310, 200}, {380, 204}, {392, 176},
-                             {450, 176}, {460, 208}, {480, 208}};
+    const double far[][2] = {{0, 200},   {40, 200},  {52, 168},  {120, 166}, {130, 210},
+                             {210, 212}, {222, 150}, {300, 148}, {310, 200}, {380, 204},
+                             {392, 176}, {450, 176}, {460, 208}, {480, 208}};
     for (auto& p : far) cairo_line_to(cr, p[0], p[1]);
     cairo_line_to(cr, W, H);
     cairo_close_path(cr);
@@ -109,8 +110,8 @@ void canyon(cairo_t* cr) {
     cairo_fill(cr);
     // near mesas
     cairo_move_to(cr, 0, H);
-    const double nearp[][2] = {{0, 240}, {70, 238}, {84, 206}, {160, 204}, {172, 246}, {280, 250},
-                               {292, 222}, {350, 220}, {362, 252}, {480, 252}};
+    const double nearp[][2] = {{0, 240},   {70, 238},  {84, 206},  {160, 204}, {172, 246},
+                               {280, 250}, {292, 222}, {350, 220}, {362, 252}, {480, 252}};
     for (auto& p : nearp) cairo_line_to(cr, p[0], p[1]);
     cairo_line_to(cr, W, H);
     cairo_close_path(cr);
@@ -293,7 +294,9 @@ void shadow(cairo_t* cr, int, int) {
     cairo_pattern_destroy(g);
 }
 
-void scoreCaption(cairo_t* cr, int, int) { text(cr, "SCORE", 38, 13, label(19, pal::white, 2.8, 72)); }
+void scoreCaption(cairo_t* cr, int, int) {
+    text(cr, "SCORE", 38, 13, label(19, pal::white, 2.8, 72));
+}
 
 void panel(cairo_t* cr, double x, double y, double w, double h, double r, uint32_t face,
            uint32_t rim) {
@@ -369,9 +372,7 @@ void itemBoard(cairo_t* cr, int, int) {
     cairo_fill(cr);
 }
 
-void confirmBoard(cairo_t* cr, int, int) {
-    panel(cr, 0, 0, 350, 140, 22, pal::cream, pal::navy);
-}
+void confirmBoard(cairo_t* cr, int, int) { panel(cr, 0, 0, 350, 140, 22, pal::cream, pal::navy); }
 
 // The question dialog; yes and no sit side by side at y 150 (x 35 and x 130).
 void updaterBg(cairo_t* cr, int, int) {

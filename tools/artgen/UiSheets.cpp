@@ -232,8 +232,7 @@ void otherGameCell(cairo_t* cr, int c, int) {
         default: {  // a turtle on waves
             for (int i = 0; i < 3; ++i) {
                 cairo_move_to(cr, 8, 76 + i * 8);
-                for (int k = 0; k < 6; ++k)
-                    cairo_rel_curve_to(cr, 4, -4, 12, -4, 16, 0);
+                for (int k = 0; k < 6; ++k) cairo_rel_curve_to(cr, 4, -4, 12, -4, 16, 0);
                 color(cr, pal::white, 0.5);
                 cairo_set_line_width(cr, 2);
                 cairo_stroke(cr);
@@ -336,10 +335,18 @@ void playBtnCell(cairo_t* cr, int c, int r) {
     }
     roundButtonFace(cr, 50, cy, rad, base[r], hi);
     switch (r) {
-        case 0: playTriangle(cr, 53, cy - 1, 17); break;
-        case 1: gridIcon(cr, 50, cy - 1, 12); break;
-        case 2: cartIcon(cr, 48, cy, 20); break;
-        default: powerIcon(cr, 50, cy + 2, 14); break;
+        case 0:
+            playTriangle(cr, 53, cy - 1, 17);
+            break;
+        case 1:
+            gridIcon(cr, 50, cy - 1, 12);
+            break;
+        case 2:
+            cartIcon(cr, 48, cy, 20);
+            break;
+        default:
+            powerIcon(cr, 50, cy + 2, 14);
+            break;
     }
     text(cr, names[r], 50, 111, label(r == 1 ? 14 : 17, hi ? pal::gold : pal::white, 3, 94));
 }
@@ -545,13 +552,17 @@ void btnIconCell(cairo_t* cr, int c, int r) {
     double cx = 25, cy = 22.5;
     color(cr, pal::white);
     switch (r) {
-        case 0: iconBack(cr, cx, cy + 1); break;
+        case 0:
+            iconBack(cr, cx, cy + 1);
+            break;
         case 1:
             roundRect(cr, cx - 8, cy - 9, 6, 18, 2);
             roundRect(cr, cx + 2, cy - 9, 6, 18, 2);
             cairo_fill(cr);
             break;
-        case 2: playTriangle(cr, cx + 1.5, cy, 9); break;
+        case 2:
+            playTriangle(cr, cx + 1.5, cy, 9);
+            break;
         default:
             for (int i = 0; i < 3; ++i) roundRect(cr, cx - 10, cy - 8 + i * 7, 20, 4, 2);
             cairo_fill(cr);
@@ -714,7 +725,9 @@ void smallNumberCell(cairo_t* cr, int c, int r) {
         digitCell(cr, c, 17, 17, 15, 0xFF5A5A, 0x5A0010, 2);
 }
 
-void bigNumberCell(cairo_t* cr, int c, int) { digitCell(cr, c, 25, 25, 21, pal::gold, pal::ink, 2.6); }
+void bigNumberCell(cairo_t* cr, int c, int) {
+    digitCell(cr, c, 25, 25, 21, pal::gold, pal::ink, 2.6);
+}
 
 void dirBtnCell(cairo_t* cr, int c, int r) {
     bool hi = c == 1;

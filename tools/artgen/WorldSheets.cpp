@@ -20,10 +20,14 @@ struct BirdColors {
 
 BirdColors birdColors(int state) {
     switch (state) {
-        case 1: return {pal::red, pal::redDark, 0xFFD9E2, pal::gold, 1.0};
-        case 2: return {pal::cyan, pal::cyanDark, 0xE4FBFF, 0xBFF4FF, 0.62};
-        case 3: return {pal::purple, pal::purpleDark, 0xF0E4FF, pal::gold, 1.0};
-        default: return {pal::orange, pal::orangeDark, 0xFFE7BF, pal::gold, 1.0};
+        case 1:
+            return {pal::red, pal::redDark, 0xFFD9E2, pal::gold, 1.0};
+        case 2:
+            return {pal::cyan, pal::cyanDark, 0xE4FBFF, 0xBFF4FF, 0.62};
+        case 3:
+            return {pal::purple, pal::purpleDark, 0xF0E4FF, pal::gold, 1.0};
+        default:
+            return {pal::orange, pal::orangeDark, 0xFFE7BF, pal::gold, 1.0};
     }
 }
 
@@ -207,7 +211,8 @@ void drawSkillIcon(cairo_t* cr, int kind, double cx, double cy, double r, bool r
         for (int i = 0; i < 4; ++i) {
             double y = ys[i] * r, x0 = (xs[i] - ws[i]) * r, x1 = (xs[i] + ws[i]) * r;
             cairo_move_to(cr, x0, y - 0.05 * r);
-            cairo_curve_to(cr, x0 + 0.2 * r, y + 0.1 * r, x1 - 0.2 * r, y + 0.1 * r, x1, y - 0.05 * r);
+            cairo_curve_to(cr, x0 + 0.2 * r, y + 0.1 * r, x1 - 0.2 * r, y + 0.1 * r, x1,
+                           y - 0.05 * r);
             cairo_stroke(cr);
         }
         cairo_move_to(cr, 0.06 * r, 0.36 * r);
@@ -261,10 +266,10 @@ void flameTongue(cairo_t* cr, double hw, double len, double wob, double ph, uint
     const double bx = 150, by = 40;
     double tx = 140 - len;
     cairo_move_to(cr, bx, by - hw * 0.5);
-    cairo_curve_to(cr, bx - 12, by - hw, tx + len * 0.4, by - hw * 0.7 + wob * std::sin(ph),
-                   tx, by + wob * std::sin(ph + 1.3));
-    cairo_curve_to(cr, tx + len * 0.4, by + hw * 0.7 + wob * std::sin(ph + 2.1), bx - 12,
-                   by + hw, bx, by + hw * 0.5);
+    cairo_curve_to(cr, bx - 12, by - hw, tx + len * 0.4, by - hw * 0.7 + wob * std::sin(ph), tx,
+                   by + wob * std::sin(ph + 1.3));
+    cairo_curve_to(cr, tx + len * 0.4, by + hw * 0.7 + wob * std::sin(ph + 2.1), bx - 12, by + hw,
+                   bx, by + hw * 0.5);
     cairo_close_path(cr);
     cairo_pattern_t* g = cairo_pattern_create_linear(bx, 0, tx, 0);
     stopColor(g, 0, head, a0);
@@ -369,9 +374,12 @@ void earthBase(cairo_t* cr, uint32_t base, uint32_t dark, uint32_t light) {
     cairo_rectangle(cr, 0, 0, 20, 20);
     color(cr, base);
     cairo_fill(cr);
-    struct Speck { double x, y, r; bool dark; };
-    static const Speck specks[] = {{3, 4, 1.6, true},  {13, 2, 1.1, false}, {17, 11, 1.8, true},
-                                   {8, 12, 1.2, false}, {4, 17, 1.3, true},  {12, 17, 0.9, false},
+    struct Speck {
+        double x, y, r;
+        bool dark;
+    };
+    static const Speck specks[] = {{3, 4, 1.6, true},    {13, 2, 1.1, false}, {17, 11, 1.8, true},
+                                   {8, 12, 1.2, false},  {4, 17, 1.3, true},  {12, 17, 0.9, false},
                                    {19.5, 19, 1.0, true}};
     for (const auto& s : specks) {
         wrapped([&](int dx, int dy) {
@@ -551,7 +559,11 @@ void boxCell(cairo_t* cr, int c, int r) {
         return;
     }
     // broken: four shards drifting apart
-    struct Shard { double pts[10]; int n; double dx, dy, rot; };
+    struct Shard {
+        double pts[10];
+        int n;
+        double dx, dy, rot;
+    };
     const Shard shards[4] = {
         {{0, 0, 11, 0, 9, 8, 0, 9, 0, 0}, 4, -1.6, -1.6, -0.12},
         {{11, 0, 20, 0, 20, 11, 10, 10, 9, 8}, 5, 1.6, -1.4, 0.14},
@@ -582,7 +594,10 @@ void boxCell(cairo_t* cr, int c, int r) {
 }
 
 // ---- grass ------------------------------------------------------------------------------
-struct Blade { double x, len, lean, width; uint32_t col; };
+struct Blade {
+    double x, len, lean, width;
+    uint32_t col;
+};
 
 // Bends a blade by `t` (0 upright .. 1 flat to the right): the bend grows toward the tip, and
 // a flattened tuft also gets shorter, so it stays inside its cell.
@@ -615,20 +630,25 @@ void grassCell(cairo_t* cr, int c, int r) {
     double t = c / 9.0;
     switch (r) {
         case 0: {
-            const Blade bl[5] = {{6, 11, -28, 3, pal::grassDark}, {8, 15, -10, 3.4, pal::grass},
-                                 {10, 13, 4, 3.2, pal::grassLight}, {12, 14, 16, 3.2, pal::grass},
+            const Blade bl[5] = {{6, 11, -28, 3, pal::grassDark},
+                                 {8, 15, -10, 3.4, pal::grass},
+                                 {10, 13, 4, 3.2, pal::grassLight},
+                                 {12, 14, 16, 3.2, pal::grass},
                                  {14, 10, 30, 2.8, pal::grassDark}};
             for (const auto& b : bl) blade(cr, b, t);
             break;
         }
         case 1: {
-            const Blade bl[4] = {{6, 20, -14, 3.4, pal::grassDark}, {9, 25, -4, 3.8, 0x5DB347},
-                                 {11, 22, 8, 3.6, pal::grassDark}, {14, 17, 20, 3, 0x5DB347}};
+            const Blade bl[4] = {{6, 20, -14, 3.4, pal::grassDark},
+                                 {9, 25, -4, 3.8, 0x5DB347},
+                                 {11, 22, 8, 3.6, pal::grassDark},
+                                 {14, 17, 20, 3, 0x5DB347}};
             for (const auto& b : bl) blade(cr, b, t);
             break;
         }
         case 2: {
-            const Blade bl[3] = {{6, 12, -24, 3, pal::grassDark}, {13, 11, 26, 3, pal::grass},
+            const Blade bl[3] = {{6, 12, -24, 3, pal::grassDark},
+                                 {13, 11, 26, 3, pal::grass},
                                  {10, 22, 2, 1.6, pal::grassDark}};
             blade(cr, bl[0], t);
             blade(cr, bl[1], t);
@@ -638,8 +658,10 @@ void grassCell(cairo_t* cr, int c, int r) {
             break;
         }
         default: {
-            const Blade bl[4] = {{5, 12, -20, 3, pal::grass}, {14, 12, 22, 3, pal::grassDark},
-                                 {8, 18, -8, 1.5, pal::grassDark}, {12, 15, 10, 1.5, pal::grassDark}};
+            const Blade bl[4] = {{5, 12, -20, 3, pal::grass},
+                                 {14, 12, 22, 3, pal::grassDark},
+                                 {8, 18, -8, 1.5, pal::grassDark},
+                                 {12, 15, 10, 1.5, pal::grassDark}};
             blade(cr, bl[0], t);
             blade(cr, bl[1], t);
             double fx, fy;

@@ -98,7 +98,7 @@ bool writeAll(const fs::path& dir) {
 
 struct Tile {
     std::string title;
-    double w, h;  // drawn size
+    double w, h;                         // drawn size
     std::function<void(cairo_t*)> draw;  // draws at the origin, in drawn size
     double slot = 0;                     // width taken in the layout
 };
@@ -108,7 +108,8 @@ void checker(cairo_t* cr, double w, double h) {
     color(cr, 0xE9EDF2);
     cairo_fill(cr);
     for (int y = 0; y < h; y += 8)
-        for (int x = (y / 8) % 2 * 8; x < w; x += 16) cairo_rectangle(cr, x, y, std::min(8.0, w - x), std::min(8.0, h - y));
+        for (int x = (y / 8) % 2 * 8; x < w; x += 16)
+            cairo_rectangle(cr, x, y, std::min(8.0, w - x), std::min(8.0, h - y));
     color(cr, 0xD2D8E0);
     cairo_fill(cr);
 }
@@ -121,9 +122,10 @@ Tile sheetTile(const Resource& res) {
     char buf[200];
     std::snprintf(buf, sizeof buf, "%s  %dx%d cells of %dx%d  (%dx%d)", res.name.c_str(), res.cols,
                   res.rows, res.cw, res.ch, res.width(), res.height());
-    std::string title = (res.cols == 1 && res.rows == 1)
-                            ? res.name + "  " + std::to_string(res.cw) + "x" + std::to_string(res.ch)
-                            : buf;
+    std::string title =
+        (res.cols == 1 && res.rows == 1)
+            ? res.name + "  " + std::to_string(res.cw) + "x" + std::to_string(res.ch)
+            : buf;
     const Resource* r = &res;
     return {title, W * scale, H * scale, [r, scale, W, H](cairo_t* cr) {
                 checker(cr, W * scale, H * scale);
@@ -185,7 +187,8 @@ const Resource* find(const std::string& name) {
 }
 
 // Paints cell (c, r) of a sheet at (x, y).
-void cellAt(cairo_t* cr, cairo_surface_t* sheet, const Resource& res, int c, int r, double x, double y) {
+void cellAt(cairo_t* cr, cairo_surface_t* sheet, const Resource& res, int c, int r, double x,
+            double y) {
     cairo_save(cr);
     cairo_rectangle(cr, x, y, res.cw, res.ch);
     cairo_clip(cr);
@@ -235,8 +238,11 @@ Tile mockRunTile() {
         for (int col = 0; col < 24; ++col) {
             int top = 1 + (col / 5) % 2, bottom = 2 + (col / 7) % 2;
             for (int row = 0; row < top; ++row) k.cell("IMA_GROUND", 0, 0, col * 20, row * 20);
-            for (int row = 16 - bottom; row < 16; ++row) k.cell("IMA_GROUND", 0, 0, col * 20, row * 20);
-            if (col % 3 != 1) k.cell("IMA_GRASS", (col * 3) % 10 < 3 ? (col * 3) % 10 : 0, col % 4, col * 20, (16 - bottom) * 20 - 30);
+            for (int row = 16 - bottom; row < 16; ++row)
+                k.cell("IMA_GROUND", 0, 0, col * 20, row * 20);
+            if (col % 3 != 1)
+                k.cell("IMA_GRASS", (col * 3) % 10 < 3 ? (col * 3) % 10 : 0, col % 4, col * 20,
+                       (16 - bottom) * 20 - 30);
         }
         for (int i = 0; i < 5; ++i) k.cell("IMA_BOX", 0, i, 300 + (i % 2) * 20, 140 + i * 20);
         k.cell("IMA_BOX", 1, 0, 360, 200);
@@ -292,7 +298,8 @@ Tile mockTutorialTile() {
         k.pic("IMA_Score", bx + 12, by + 90);
         const int d[4] = {0, 8, 4, 0};
         for (int i = 0; i < 4; ++i) k.cell("IMA_Level_Numbers", d[i], 1, bx + 85 + 25 * i, by + 85);
-        for (int i = 0; i < 3; ++i) k.cell("IMA_Level_Star", i < 2 ? 1 : 0, 1, bx + 40 + 40 * i, by + 130);
+        for (int i = 0; i < 3; ++i)
+            k.cell("IMA_Level_Star", i < 2 ? 1 : 0, 1, bx + 40 + 40 * i, by + 130);
         k.cell("IMA_BTN_ICON", 0, 3, bx + 35, by + 180);
         k.cell("IMA_BTN_ICON", 1, 0, bx + 110, by + 180);
         k.pic("IMA_Icon_Label", 70 - 40, 285 + 5);
@@ -321,9 +328,11 @@ Tile mockSelectTile() {
             k.cell("Level_Mask", bright, 0, x, 0);
             k.cell("Level_Label", bright, level, x + 43, 64);
             k.cell("IMA_Level_Title", level, 0, x + 17, 2);
-            for (int i = 0; i < 3; ++i) k.cell("IMA_Level_Star", bright && i < 2, bright, x + 52 + 40 * i, 190);
+            for (int i = 0; i < 3; ++i)
+                k.cell("IMA_Level_Star", bright && i < 2, bright, x + 52 + 40 * i, 190);
             const int d[4] = {0, bright ? 9 : 0, bright ? 1 : 0, bright ? 5 : 0};
-            for (int i = 0; i < 4; ++i) k.cell("IMA_Level_Numbers", d[i], bright, x + 45 + 30 * i, 230);
+            for (int i = 0; i < 4; ++i)
+                k.cell("IMA_Level_Numbers", d[i], bright, x + 45 + 30 * i, 230);
             if (state < 0) k.cell("IMA_Level_lock", 0, 0, x + 67, 66);
         };
         card(132, 0, 1);
@@ -364,25 +373,28 @@ Tile mockShopTile() {
 }
 
 Tile mockConfirmTile() {
-    return mock("the shop's result board, the download progress and the other games", [](Composer& k) {
-        k.pic("IMA_Others", 0, 0);
-        k.pic("SelectMode_Bg_Mask", 0, 0);
-        k.cell("IMA_BTN_ICON", 0, 0, 0, 270);
-        for (int i = 0; i < 4; ++i) k.cell("IMA_OtherGamesIcon", i, 0, 115 + 150 * (i % 2), 35 + 150 * (i / 2));
-        k.pic("IMA_Webside", 10, 5);
-        k.pic("IMA_PC_Board", 65, 90);
-        k.cell("IMA_PC_Label", 0, 1, 65 + 25, 90 + 22);
-        k.cell("IMA_P_Btns02", 0, 1, 65 + 135, 90 + 68);
-        k.pic("IMA_Updater_Loader_Bg", 90, 250);
-        cairo_rectangle(k.cr, 90 + 28, 250 + 18, 178 * 0.6, 14);
-        color(k.cr, 0xFFFFFF);
-        cairo_fill(k.cr);
-        k.cell("IMA_Updater_Btn01", 0, 2, 90 + 215, 250 + 12);
-    });
+    return mock("the shop's result board, the download progress and the other games",
+                [](Composer& k) {
+                    k.pic("IMA_Others", 0, 0);
+                    k.pic("SelectMode_Bg_Mask", 0, 0);
+                    k.cell("IMA_BTN_ICON", 0, 0, 0, 270);
+                    for (int i = 0; i < 4; ++i)
+                        k.cell("IMA_OtherGamesIcon", i, 0, 115 + 150 * (i % 2), 35 + 150 * (i / 2));
+                    k.pic("IMA_Webside", 10, 5);
+                    k.pic("IMA_PC_Board", 65, 90);
+                    k.cell("IMA_PC_Label", 0, 1, 65 + 25, 90 + 22);
+                    k.cell("IMA_P_Btns02", 0, 1, 65 + 135, 90 + 68);
+                    k.pic("IMA_Updater_Loader_Bg", 90, 250);
+                    cairo_rectangle(k.cr, 90 + 28, 250 + 18, 178 * 0.6, 14);
+                    color(k.cr, 0xFFFFFF);
+                    cairo_fill(k.cr);
+                    k.cell("IMA_Updater_Btn01", 0, 2, 90 + 215, 250 + 12);
+                });
 }
 
 Tile groundTilingTile() {
-    return {"IMA_GROUND cell [0][0] tiled 12 x 5 (must join seamlessly)", 480, 200, [](cairo_t* cr) {
+    return {"IMA_GROUND cell [0][0] tiled 12 x 5 (must join seamlessly)", 480, 200,
+            [](cairo_t* cr) {
                 const Resource& g = *find("IMA_GROUND");
                 cairo_surface_t* gs = render(g);
                 cairo_save(cr);
@@ -405,7 +417,9 @@ bool contactSheet(const fs::path& file) {
     tiles.push_back(groundTilingTile());
     for (const auto& res : catalog()) tiles.push_back(res.fps > 0 ? clipTile(res) : sheetTile(res));
     const double width = 1720, pad = 16, titleH = 20;
-    struct Place { double x, y; };
+    struct Place {
+        double x, y;
+    };
     std::vector<Place> places;
     double x = pad, y = pad, rowH = 0;
     cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);

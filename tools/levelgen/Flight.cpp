@@ -41,13 +41,15 @@ constexpr Mode MODES[3] = {
     fromGame(flight::kFlightModes[flight::kCrash]),
     fromGame(flight::kFlightModes[flight::kHide]),
 };
-static_assert([] {
-    for (const flight::FlightMode& m : flight::kFlightModes)
-        if (!wholeTenths(m.fly) || !wholeTenths(m.flyMax) || !wholeTenths(m.fall) ||
-            !wholeTenths(m.fallMax))
-            return false;
-    return true;
-}(), "the exact search counts heights in tenths of a pixel");
+static_assert(
+    [] {
+        for (const flight::FlightMode& m : flight::kFlightModes)
+            if (!wholeTenths(m.fly) || !wholeTenths(m.flyMax) || !wholeTenths(m.fall) ||
+                !wholeTenths(m.fallMax))
+                return false;
+        return true;
+    }(),
+    "the exact search counts heights in tenths of a pixel");
 
 // Boxes streamed while the sweep lasts are never built: the sweep covers its whole ticks.
 constexpr int SWEEP_TICKS = flight::kSweepMs / game::kTickMs;
