@@ -69,21 +69,21 @@ std::string LevelGame::counterText() const {
 
 void LevelGame::onStart() {
     Plumeroc* root = isParent;
-    // 1, 2.
+    // A run silences the title music and lets the physics step run.
     stopTitleMusic();
     if (root) root->worldPause = false;
 
-    // 3. The main layer, the scroller's layers, the bird, the stage overlay.
+    // The main layer, the scroller's layers, the bird, the stage overlay.
     buildMainLayer();
 
-    // 4. Only three levels exist; any other number plays the nearest one.
+    // Only three levels exist; any other number plays the nearest one.
     const int asked = root ? root->gameLevel : 0;
     gameLevel = std::clamp(asked, 0, 2);
     if (gameLevel != asked)
         std::cerr << "LevelGame: there is no level " << asked << "; playing level " << gameLevel
                   << "\n";
 
-    // 5. The parse delivers its grid before it returns; the run reports its start from there.
+    // The parse delivers its grid before it returns; the run reports its start from there.
     parsed_ = on(MapMathEvents::INFO_ARRAY_COMPLETE, [this, root](rt::Event& e) {
         parsed_.remove();
         auto* done = dynamic_cast<MapMathEvents*>(&e);
@@ -105,7 +105,7 @@ void LevelGame::onStart() {
     });
     Map_Math::StringToMap(*Levels::forLevel(gameLevel), *this);
 
-    // 6. The pause button and shadow, the skill bar, the pause board, the score, the coins.
+    // The pause button and shadow, the skill bar, the pause board, the score, the coins.
     buildPauseButton();
     pause_btn->setVisible(false);
     buildPauseShadow();
@@ -126,14 +126,13 @@ void LevelGame::onStart() {
     totalCoin->setVisible(false);
     sprite->addChild(totalCoin);
 
-    // 7.
+    // A fresh score, no stars, the tutorial up and no finger down.
     setLevelScore(0);
     LevelStar = 0;
     gameInited = false;
     fingerDown = false;
     pausedState_.reset();
 
-    // 8, 9.
     buildTutorial();
     // Presses count on the play area only (never on the skill bar); a finger lifts wherever it
     // has slid to (over the skill bar, over the shop), so lifts are heard on the whole stage.
@@ -399,19 +398,18 @@ void LevelGame::onEnd() {
     pausedState_.reset();
     gameState = HALTED;
 
-    // 1.
+    // Input first, so nothing reaches a half-torn run.
     for (auto& c : input_) c.remove();
     input_.clear();
     parsed_.remove();
-    // 2.
+    // The level's background picture goes with the run.
     if (isParent && isParent->bgBitmap && isParent->bgBitmap->picture())
         isParent->bgBitmap->picture()->dispose();
-    // 3.
     if (SOUND* s = sounder()) {
         s->stopAllMusic();
         s->stopAllSound();
     }
-    // 4. The skills end with their scroller: no countdown of this run ends a skill of the next.
+    // The skills end with their scroller: no countdown of this run ends a skill of the next.
     if (ground) {
         if (SkillBox::ground == ground.get()) SkillBox::Skill_Default();
         SkillBox::timerRemoveBox.cancel();
@@ -421,14 +419,12 @@ void LevelGame::onEnd() {
         if (SkillBox::ground == ground.get()) SkillBox::ground = nullptr;
         ground.reset();
     }
-    // 5.
+    // Then every piece the run built, the layers last.
     drop(scoreTitle);
     drop(skillBar);
-    // 6, 7.
     removeTutorial();
     skipGroup_.reset();
     drop(endBoard);
-    // 8.
     for (auto* l : {&bgLayer, &roadLayer, &heroLayer}) {
         if (*l) (*l)->removeChildren();
         drop(*l);
@@ -447,6 +443,5 @@ void LevelGame::onEnd() {
     killTweens(hero);
     hero.reset();
     LevelMap.clear();
-    // 9.
     GameScene::onEnd();
 }
