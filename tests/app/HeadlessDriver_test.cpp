@@ -229,14 +229,18 @@ TEST(Executable, TheSameSeedAndScriptReproduceStateAndScreenshots) {
             return (shots.path() / (tag + "-" + std::to_string(n) + ".png")).string();
         };
         return "ticks 40\nscene 1\nticks 25\nstate\nscreenshot " + shot(1) +
-               "\nscene 2\nticks 60\nstate\nscreenshot " + shot(2) + "\nquit\n";
+               "\nscene 2\nticks 60\nstate\nscreenshot " + shot(2) +
+               // A run: its tufts are placed at random and the bird, left to fall, throws its
+               // feathers with random forces.
+               "\nlevel 0\nscene 4\nticks 5\ntap 375 140\nticks 120\nstate\nscreenshot " + shot(3) +
+               "\nquit\n";
     };
     auto a = runBinary(script("a"), "--seed 42");
     auto b = runBinary(script("b"), "--seed 42");
     ASSERT_EQ(a.code, 0) << a.err;
     ASSERT_EQ(b.code, 0) << b.err;
     EXPECT_EQ(a.out, b.out);
-    for (const char* n : {"-1.png", "-2.png"}) {
+    for (const char* n : {"-1.png", "-2.png", "-3.png"}) {
         std::string pa = fileBytes(shots.path() / (std::string("a") + n));
         ASSERT_FALSE(pa.empty());
         EXPECT_EQ(pa, fileBytes(shots.path() / (std::string("b") + n))) << n;
