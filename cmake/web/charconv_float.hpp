@@ -19,10 +19,10 @@ namespace std {
 inline to_chars_result to_chars(char* first, char* last, double v, chars_format fmt) {
     char buf[400];
     int n = 0;
-    const char* spec = fmt == chars_format::scientific ? "%.*e" : "%.*f";
+    const char* pattern = fmt == chars_format::scientific ? "%.*e" : "%.*f";
     int most = fmt == chars_format::scientific ? 17 : 340;
     for (int p = 0; p <= most; ++p) {
-        n = std::snprintf(buf, sizeof buf, spec, p, v);
+        n = std::snprintf(buf, sizeof buf, pattern, p, v);
         if (!std::isfinite(v) || std::strtod(buf, nullptr) == v) break;
     }
     if (n < 0 || n > last - first) return {last, errc::value_too_large};

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "art/ArtPicture.hpp"
 #include "art/ScoreLabel.hpp"
 #include "menus/MenuParts.hpp"
-#include "run/BoardParts.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/Stage.hpp"
 #include "runtime/Tween.hpp"
@@ -230,9 +230,9 @@ void AdvantureGame::onEnd() {
     removeFrom(sprite, pauseBoard);
     pauseBoard.reset();
     dropPauseButton();
-    board_parts::release(pauseShadow);
+    art::release(pauseShadow);
     removeFrom(sprite, boomsLayer);
-    board_parts::release(stageShadow);
+    art::release(stageShadow);
     removeChild(*sprite);
     // The scroller goes with its run, so the skills no longer reach it.
     ground.reset();

@@ -1,7 +1,8 @@
 #include "adventure/ModeMenu.hpp"
 
+#include "art/ArtPicture.hpp"
+#include "art/BtnSprite.hpp"
 #include "menus/MenuParts.hpp"
-#include "run/BoardParts.hpp"
 
 ModeMenu::ModeMenu(std::vector<Control> controls) : table_(std::move(controls)) {}
 
@@ -16,11 +17,11 @@ void ModeMenu::buildMenu() {
     panel = rt::make<rt::Container>();
     panel->setName("panel");
     addChild(panel);
-    mask = board_parts::picture("SelectMode_Bg_Mask", "mask");
+    mask = art::picture("SelectMode_Bg_Mask", "mask");
     panel->addChild(mask);
     std::vector<RadioBox::Arg> wiring;
     for (const Control& c : table_) {
-        auto b = board_parts::button(*c.frames, c.row, {0, 1}, c.name, c.x, c.y);
+        auto b = BtnSprite::fromRow(*c.frames, c.row, c.name, c.x, c.y);
         panel->addChild(b);
         btns_.push_back(b);
         RadioBoxOptions opt;
@@ -37,7 +38,7 @@ void ModeMenu::tearDownMenu() {
     for (auto& b : btns_) panel->removeChild(*b);
     btns_.clear();
     group_.reset();
-    board_parts::release(mask);
+    art::release(mask);
     removeChild(*panel);
     panel.reset();
     menus::releaseBackground();

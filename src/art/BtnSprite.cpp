@@ -21,10 +21,12 @@ void BtnSprite::showFrame(int n) {
 }
 
 std::shared_ptr<BtnSprite> BtnSprite::fromRow(const FrameTable& table, int row, std::string name,
-                                              double x, double y) {
+                                              double x, double y, const std::vector<int>& columns) {
     std::vector<rt::PicturePtr> looks;
-    for (size_t col = 0; col < 2 && col < table.size(); ++col)
-        if (row >= 0 && size_t(row) < table[col].size()) looks.push_back(table[col][size_t(row)]);
+    for (int col : columns)
+        if (col >= 0 && size_t(col) < table.size() && row >= 0 &&
+            size_t(row) < table[size_t(col)].size())
+            looks.push_back(table[size_t(col)][size_t(row)]);
     auto b = std::make_shared<BtnSprite>(std::move(looks));
     b->setName(std::move(name));
     b->setX(x);

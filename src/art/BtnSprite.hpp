@@ -19,10 +19,12 @@ class BtnSprite : public rt::Container {
     explicit BtnSprite(rt::PicturePtr first, P... rest)
         : BtnSprite(std::vector<rt::PicturePtr>{std::move(first), std::move(rest)...}) {}
 
-    // A button over one row of a frame table, columns 0 and 1 its normal and highlighted looks
-    // (a cell the table lacks is left out), named and placed.
+    // A button over one row of a frame table, its frames the cells of the given columns in
+    // order (by default 0 and 1: the normal and highlighted looks; a cell the table lacks is left
+    // out), named and placed.
     static std::shared_ptr<BtnSprite> fromRow(const FrameTable& table, int row, std::string name,
-                                              double x, double y);
+                                              double x, double y,
+                                              const std::vector<int>& columns = {0, 1});
 
     // Frame n, counted from 1, is entry n - 1.
     std::vector<rt::PicturePtr> BitMaps;

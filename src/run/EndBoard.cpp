@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "art/ArtPicture.hpp"
+#include "art/BtnSprite.hpp"
 #include "art/ScoreLabel.hpp"
 #include "art/UI_map.hpp"
 #include "run/BoardParts.hpp"
@@ -18,15 +20,15 @@ void goToScene(int n) {
 
 EndBoard::EndBoard(EndBoardLayout layout) : layout_(layout) {
     setName("endBoard");
-    bg = board_parts::picture("IMA_GameEnd_Bg", "bg");
+    bg = art::picture("IMA_GameEnd_Bg", "bg");
     addChild(bg);
     bTitle =
         std::make_shared<BitmapSquare>(UI_map::LevelBoardTMap, layout_.title.x, layout_.title.y);
     bTitle->setName("bTitle");
     bTitle->setFace(1);
     addChild(bTitle);
-    scoreLabel = board_parts::picture("IMA_Score", "scoreLabel", layout_.scoreCaption.x,
-                                      layout_.scoreCaption.y);
+    scoreLabel =
+        art::picture("IMA_Score", "scoreLabel", layout_.scoreCaption.x, layout_.scoreCaption.y);
     addChild(scoreLabel);
     for (int i = 0; i < 4; ++i) {
         auto d = std::make_shared<BitmapSquare>(
@@ -48,8 +50,8 @@ EndBoard::EndBoard(EndBoardLayout layout) : layout_(layout) {
         }
     }
     // Built now, shown only when the count-up ends.
-    btn_menu = board_parts::button(UI_map::btnsIconMap, 3, {0, 1}, "btn_menu", 35, 180);
-    btn_back = board_parts::button(UI_map::btnsIconMap, 0, {0, 1}, "btn_back", 110, 180);
+    btn_menu = BtnSprite::fromRow(UI_map::btnsIconMap, 3, "btn_menu", 35, 180);
+    btn_back = BtnSprite::fromRow(UI_map::btnsIconMap, 0, "btn_back", 110, 180);
 
     removed_ = on(rt::events::REMOVED_FROM_STAGE, [this](rt::Event& e) {
         if (e.target() == this) onRemoved();
@@ -107,6 +109,6 @@ void EndBoard::onRemoved() {
     starArray.clear();
     btn_menu.reset();
     btn_back.reset();
-    board_parts::release(bg);
-    board_parts::release(scoreLabel);
+    art::release(bg);
+    art::release(scoreLabel);
 }

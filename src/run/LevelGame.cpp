@@ -4,10 +4,11 @@
 #include <climits>
 #include <iostream>
 
+#include "art/ArtPicture.hpp"
+#include "art/BtnSprite.hpp"
 #include "art/ScoreLabel.hpp"
 #include "art/UI_map.hpp"
 #include "bird/SkillBox.hpp"
-#include "run/BoardParts.hpp"
 #include "runtime/Picture.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/Stage.hpp"
@@ -150,7 +151,7 @@ void LevelGame::onStart() {
 }
 
 void LevelGame::buildTutorial() {
-    skip_btn = board_parts::button(UI_map::btnsIcon3Map, 0, {0, 1}, "skip_btn", 330, 120);
+    skip_btn = BtnSprite::fromRow(UI_map::btnsIcon3Map, 0, "skip_btn", 330, 120);
     sprite->addChild(skip_btn);
     RadioBoxOptions skip;
     skip.btnF = [this] { Skip(); };
@@ -435,7 +436,7 @@ void LevelGame::onEnd() {
     if (pauseShadow && pauseShadow->picture()) pauseShadow->picture()->dispose();
     drop(pauseShadow);
     drop(boomsLayer);
-    board_parts::release(stageShadow);
+    art::release(stageShadow);
     drop(skillBar_sprite);
     for (auto& d : scoreArray) killTweens(d);
     scoreArray.clear();

@@ -1,7 +1,8 @@
 #include "run/PauseBoard.hpp"
 
+#include "art/ArtPicture.hpp"
+#include "art/BtnSprite.hpp"
 #include "art/UI_map.hpp"
-#include "run/BoardParts.hpp"
 #include "runtime/Tween.hpp"
 #include "sound/SOUND.hpp"
 
@@ -15,17 +16,17 @@ void call(std::function<void()> f) {
 
 PauseBoard::PauseBoard() {
     setName("pauseBoard");
-    bg = board_parts::picture("IMA_PauseBoard_Bg", "bg");
+    bg = art::picture("IMA_PauseBoard_Bg", "bg");
     addChild(bg);
 
     const auto& icons = UI_map::btnsIconMap;
     const auto& toggles = UI_map::btnsIcon2Map;
     btnsArray = {
-        board_parts::button(icons, 2, {0, 1}, "btn_continue", 22, 5),
-        board_parts::button(icons, 0, {0, 1}, "btn_again", 22, 57),
-        board_parts::button(icons, 3, {0, 1}, "btn_menu", 22, 109),
-        board_parts::button(toggles, 0, {0, 1, 2, 3}, "btn_sound", 22, 161),
-        board_parts::button(toggles, 1, {0, 1, 2, 3}, "btn_music", 22, 213),
+        BtnSprite::fromRow(icons, 2, "btn_continue", 22, 5),
+        BtnSprite::fromRow(icons, 0, "btn_again", 22, 57),
+        BtnSprite::fromRow(icons, 3, "btn_menu", 22, 109),
+        BtnSprite::fromRow(toggles, 0, "btn_sound", 22, 161, {0, 1, 2, 3}),
+        BtnSprite::fromRow(toggles, 1, "btn_music", 22, 213, {0, 1, 2, 3}),
     };
     for (auto& b : btnsArray) addChild(b);
 

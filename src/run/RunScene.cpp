@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "art/ArtPicture.hpp"
+#include "art/BtnSprite.hpp"
 #include "art/ScoreLabel.hpp"
 #include "art/UI_map.hpp"
-#include "run/BoardParts.hpp"
 #include "runtime/Picture.hpp"
 #include "runtime/Tween.hpp"
 #include "shell/GameSceneControl.hpp"
@@ -45,12 +46,12 @@ void RunScene::buildMainLayer() {
     hero = rt::make<Hero>();
     hero->setName("hero");
     boomsLayer = layer("boomsLayer");
-    stageShadow = board_parts::picture("IMA_SHADOW", "stageShadow");
+    stageShadow = art::picture("IMA_SHADOW", "stageShadow");
     sprite->addChild(stageShadow);
 }
 
 void RunScene::buildPauseButton() {
-    pause_btn = board_parts::button(UI_map::btnsIconMap, 1, {0, 1}, "pause_btn", 430, 0);
+    pause_btn = BtnSprite::fromRow(UI_map::btnsIconMap, 1, "pause_btn", 430, 0);
     sprite->addChild(pause_btn);
     RadioBoxOptions pause;
     pause.btnF = [this] { pauseGame(); };
@@ -93,7 +94,7 @@ void RunScene::buildPauseBoard(std::function<void()> onContinue) {
 }
 
 void RunScene::buildScore() {
-    scoreTitle = board_parts::picture("IMA_Score", "scoreTitle", 15, 15);
+    scoreTitle = art::picture("IMA_Score", "scoreTitle", 15, 15);
     sprite->addChild(scoreTitle);
     scoreArray.clear();
     for (int i = 0; i < 4; ++i) {

@@ -1,12 +1,12 @@
 #include "run/TotalCoin.hpp"
 
-#include "run/BoardParts.hpp"
+#include "art/ArtPicture.hpp"
 
 TotalCoin::TotalCoin(const FrameTable& map, std::optional<double> extraSpacing)
     : ScoreLabel(map, extraSpacing) {
     setName("totalCoin");
     setFace(0);
-    labelIcon = board_parts::picture("IMA_Icon_Label", "labelIcon", -40, 5);
+    labelIcon = art::picture("IMA_Icon_Label", "labelIcon", -40, 5);
     addChild(labelIcon);
     left_ = on(rt::events::REMOVED_FROM_STAGE, [this](rt::Event& e) {
         if (e.target() == this) onLeft();
@@ -17,5 +17,5 @@ TotalCoin::~TotalCoin() { left_.remove(); }
 
 void TotalCoin::onLeft() {
     left_.remove();
-    board_parts::release(labelIcon);
+    art::release(labelIcon);
 }

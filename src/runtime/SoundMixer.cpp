@@ -296,10 +296,10 @@ std::optional<DeviceSpec> openDevice() {
                       std::max(1, int(SDL_AUDIO_BITSIZE(format) / 8) * channels)};
 }
 
-std::unique_ptr<SoundBackend> backendFor(const std::optional<DeviceSpec>& spec, EventLoop& loop,
+std::unique_ptr<SoundBackend> backendFor(const std::optional<DeviceSpec>& device, EventLoop& loop,
                                          const std::string& assetsDir) {
-    if (!spec) return makeRecordingSoundBackend(loop, assetsDir);
-    return std::make_unique<MixerBackend>(loop, assetsDir, spec->freq, spec->bytesPerFrame);
+    if (!device) return makeRecordingSoundBackend(loop, assetsDir);
+    return std::make_unique<MixerBackend>(loop, assetsDir, device->freq, device->bytesPerFrame);
 }
 
 // The device opened on a thread of its own. Opening takes time that must not come before the

@@ -1,13 +1,14 @@
 #include "shop/ConfirmBoard.hpp"
 
+#include "art/ArtPicture.hpp"
+#include "art/BtnSprite.hpp"
 #include "shop/PurchaseShop.hpp"
-#include "shop/ShopParts.hpp"
 
 ConfirmBoard::ConfirmBoard(PurchaseShop* shop) : isParent(shop) {
     setName("confirmBoard");
     setX(65);
     setY(90);
-    bg = shop_parts::picture("IMA_PC_Board", "bg");
+    bg = art::picture("IMA_PC_Board", "bg");
     addChild(bg);
     cLabel = rt::make<BitmapSquare>(UI_map::P_C_LabelMap, 25, 22);
     cLabel->setName("cLabel");

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <climits>
 
+#include "art/ArtPicture.hpp"
+#include "art/BtnSprite.hpp"
 #include "runtime/Runtime.hpp"
 #include "save/ComInfo.hpp"
 #include "shop/PurchaseShop.hpp"
-#include "shop/ShopParts.hpp"
 
 namespace {
 // The money panel's place on the board and its two slots' centres within it.
@@ -20,9 +21,9 @@ ShopBoard::ShopBoard(PurchaseShop* shop) : isParent(shop) {
     setName("shopBoard");
     setX(40);
     setY(0);
-    bg = shop_parts::picture("IMA_P_ShopBoard", "bg");
+    bg = art::picture("IMA_P_ShopBoard", "bg");
     addChild(bg);
-    moneyPanel = shop_parts::picture("IMA_P_menyPanel", "moneyPanel", kPanelX, kPanelY);
+    moneyPanel = art::picture("IMA_P_menyPanel", "moneyPanel", kPanelX, kPanelY);
     addChild(moneyPanel);
     moneyLabel = rt::make<ScoreLabel>(UI_map::P_Numbers01Map, -6.0);
     moneyLabel->setName("moneyLabel");

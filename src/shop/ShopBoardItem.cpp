@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "art/ArtPicture.hpp"
+#include "art/BtnSprite.hpp"
 #include "save/ComInfo.hpp"
 #include "shop/ShopBoard.hpp"
-#include "shop/ShopParts.hpp"
 
 namespace {
 constexpr double kCountCentreX = 142;
@@ -16,7 +17,7 @@ ShopBoardItem::ShopBoardItem(ShopBoard* board, int id) : isParent(board), ID_(id
     setY(60 + 72 * id);
     price_ =
         (id >= 0 && id < int(ComInfo::GoodsPriceArray.size())) ? ComInfo::GoodsPriceArray[id] : 0;
-    bg = shop_parts::picture("IMA_PI_Board", "bg");
+    bg = art::picture("IMA_PI_Board", "bg");
     addChild(bg);
     labelIcon = rt::make<BitmapSquare>(UI_map::P_I_IconMap, 7, 2);
     labelIcon->setName("labelIcon");
