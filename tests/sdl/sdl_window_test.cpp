@@ -85,3 +85,19 @@ TEST(SdlWindow, StopsWhenTheGameExitsOrTheWindowCloses) {
     });
     EXPECT_EQ(code, 0);
 }
+
+// OpenGL drawn by the processor gives way to SDL's software renderer; a GPU's keeps OpenGL.
+TEST(SdlWindow, KnowsOpenGlThatRunsOnTheProcessor) {
+    struct Case {
+        const char* glRenderer;
+        bool software;
+    };
+    for (const Case& c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
+                          Case{"Mesa X11 Software Rasterizer", true}, Case{"swrast", true},
+                          Case{"GDI Generic", true}, Case{"Apple Software Renderer", true},
+                          Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                          Case{"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+                          Case{"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false},
+                          Case{"Adreno (TM) 640", false}, Case{"", false}})
+        EXPECT_EQ(sdl::isSoftwareRasterizer(c.glRenderer), c.software) << c.glRenderer;
+}

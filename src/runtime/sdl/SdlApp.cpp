@@ -3,12 +3,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "runtime/sdl/GpuRenderer.hpp"
 #ifdef __ANDROID__
@@ -51,13 +54,43 @@ void setHints() {
 #endif
 }
 
+// What OpenGL calls the rasteriser behind the current context ("" when there is none).
+std::string glRendererName() {
+    using GetString = const unsigned char*(SDLCALL*)(unsigned);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!get || !SDL_GL_GetCurrentContext()) return {};
+    const unsigned char* name = get(0x1F01);  // GL_RENDERER
+    return name ? reinterpret_cast<const char*>(name) : std::string();
+}
+
+SDL_Renderer* makeSoftwareRenderer(SDL_Window* w) {
+    // The window's own framebuffer, not a texture of yet another GPU renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+}
+
 SDL_Renderer* makeRenderer(SDL_Window* w, bool vsync) {
     Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    if (SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | sync)) return r;
-    std::fprintf(stderr, "No GPU renderer (%s); drawing with the software renderer\n",
-                 SDL_GetError());
-    if (SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE | sync)) return r;
-    return SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | sync);
+    if (!r) {
+        std::fprintf(stderr, "No GPU renderer (%s); drawing with the software renderer\n",
+                     SDL_GetError());
+        return makeSoftwareRenderer(w);
+    }
+    // OpenGL that is itself drawn by the processor (no GPU: a virtual machine, a remote desktop,
+    // Xvfb) compiles a shader program for every new way of drawing and keeps its compiler in
+    // memory; SDL's own software renderer draws the same pictures with half the processor time
+    // and without that compiler. A renderer named in SDL_RENDER_DRIVER is kept as asked.
+    SDL_RendererInfo info{};
+    bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (!chosen && SDL_GetRendererInfo(r, &info) == 0 && info.name &&
+        std::strncmp(info.name, "opengl", 6) == 0 && isSoftwareRasterizer(glRendererName())) {
+        SDL_DestroyRenderer(r);
+        if (SDL_Renderer* sw = makeSoftwareRenderer(w)) return sw;
+        std::fprintf(stderr, "No software renderer (%s); drawing with OpenGL\n", SDL_GetError());
+        return SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | sync);
+    }
+    return r;
 }
 
 bool envFlag(const char* name) {
@@ -141,6 +174,14 @@ int runLoop(Runtime& runtime, Video& v, const WindowOptions& opt) {
 }
 
 }  // namespace
+
+bool isSoftwareRasterizer(std::string_view glRenderer) {
+    std::string name(glRenderer);
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* soft : {"llvmpipe", "softpipe", "software", "swrast", "gdi generic"})
+        if (name.find(soft) != std::string::npos) return true;
+    return false;
+}
 
 RenderStats renderStats() { return g_current ? g_current->stats() : g_lastStats; }
 

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "runtime/Runtime.hpp"
 #include "runtime/sdl/RenderStats.hpp"
@@ -29,6 +30,11 @@ struct WindowOptions {
 // can take its objects down in order. Returns the process exit code.
 int runWindow(RuntimeConfig cfg, const WindowOptions& opt, const std::function<void()>& build,
               const std::function<void()>& teardown = {});
+
+// Whether an OpenGL renderer string (GL_RENDERER) names a rasteriser that runs on the
+// processor rather than a GPU: Mesa's llvmpipe, softpipe and swrast, Apple's and Microsoft's
+// software renderers. The window draws with SDL's software renderer instead of those.
+bool isSoftwareRasterizer(std::string_view glRenderer);
 
 // The renderer's counters of the window that runs now, or of the last one when none does.
 // Setting PLUMEROC_RENDER_STATS=1 in the environment prints them when the window closes.
