@@ -265,28 +265,40 @@ struct DeviceSpec {
 
 // Opens SDL audio and the mixer; nullopt (after one line on stderr) when no device opens.
 std::optional<DeviceSpec> openDevice() {
-    if (const MixApi& api = loadMixer(); !api.error.empty()) {
-        std::fprintf(stderr, "sound: no audio device (%s); playing silently\n", api.error.c_str());
+    auto silently = [](const std::string& why) {
+        std::fprintf(stderr, "sound: no audio device (%s); playing silently\n", why.c_str());
         return std::nullopt;
-    }
-    int initFailed, openFailed = 0;
+    };
+    quietAlsa();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silently(SDL_GetError());
+#ifndef __EMSCRIPTEN__  // the page links SDL_mixer in: nothing to spare it from loading
     {
-        quietAlsa();
-        initFailed = SDL_InitSubSystem(SDL_INIT_AUDIO);
-        if (!initFailed) {
-            mix().Init(MIX_INIT_OGG);
-            openFailed = mix().OpenAudio(44100, AUDIO_S16SYS, 2, 1024);
+        // SDL alone tells whether a device opens; SDL_mixer, and the many codec libraries it
+        // brings with it, are loaded only for one that does.
+        SDL_AudioSpec want{}, have{};
+        want.freq = 44100;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (probe == 0) {
+            std::string why = SDL_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return silently(why);
         }
+        SDL_CloseAudioDevice(probe);
     }
-    if (initFailed != 0) {
-        std::fprintf(stderr, "sound: no audio device (%s); playing silently\n", SDL_GetError());
-        return std::nullopt;
+#endif
+    if (const MixApi& api = loadMixer(); !api.error.empty()) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return silently(api.error);
     }
-    if (openFailed != 0) {
-        std::fprintf(stderr, "sound: no audio device (%s); playing silently\n", SDL_GetError());
+    mix().Init(MIX_INIT_OGG);
+    if (mix().OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        std::string why = SDL_GetError();
         mix().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return std::nullopt;
+        return silently(why);
     }
     int freq = 0, channels = 0;
     Uint16 format = 0;
