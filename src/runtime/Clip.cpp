@@ -17,59 +17,73 @@ Clip::Clip(std::vector<std::shared_ptr<Picture>> frames, double fps)
 
 struct Clip::Packed {
     int count = 0, width = 0, height = 0;
-    // Frame i's runs are [start[i], start[i + 1]): run r is counts[r] pixels of colours[r], in
-    // the frame's row-major order (a run may carry on into the next row).
-    std::vector<size_t> start;
-    std::vector<uint32_t> colours;
-    std::vector<uint16_t> counts;
+    // Each frame as runs: run r is counts[r] pixels of colours[r], in the frame's row-major
+    // order (a run may carry on into the next row).
+    struct Frame {
+        std::vector<uint32_t> colours;
+        std::vector<uint16_t> counts;
+    };
+    std::vector<Frame> frames;
 };
+
+Clip::Packer::Packer(int count, int width, int height) : packed_(std::make_shared<Packed>()) {
+    packed_->count = std::max(count, 0);
+    packed_->width = std::max(width, 0);
+    packed_->height = std::max(height, 0);
+    packed_->frames.resize(static_cast<size_t>(packed_->count));
+    open_.resize(packed_->frames.size());
+}
+
+Clip::Packer::~Packer() = default;
+
+void Clip::Packer::row(const uint32_t* px, int stripWidth) {
+    if (!packed_ || nextRow_ >= packed_->height) return;
+    ++nextRow_;
+    int fw = packed_->width;
+    for (size_t f = 0; f < packed_->frames.size(); ++f) {
+        Run& run = open_[f];
+        Packed::Frame& frame = packed_->frames[f];
+        int x0 = static_cast<int>(f) * fw;
+        for (int x = 0; x < fw; ++x) {
+            // Outside the strip the frame is clear, as a copy from it would leave it.
+            uint32_t c = (px && x0 + x < stripWidth) ? px[x0 + x] : 0u;
+            if (run.n > 0 && c == run.colour && run.n < UINT16_MAX) {
+                ++run.n;
+                continue;
+            }
+            if (run.n > 0) {
+                frame.colours.push_back(run.colour);
+                frame.counts.push_back(static_cast<uint16_t>(run.n));
+            }
+            run = Run{c, 1};
+        }
+    }
+}
+
+std::shared_ptr<const Clip::Packed> Clip::Packer::finish() {
+    if (!packed_) return nullptr;
+    while (nextRow_ < packed_->height) row(nullptr, 0);
+    for (size_t f = 0; f < packed_->frames.size(); ++f) {
+        Packed::Frame& frame = packed_->frames[f];
+        if (open_[f].n > 0) {
+            frame.colours.push_back(open_[f].colour);
+            frame.counts.push_back(static_cast<uint16_t>(open_[f].n));
+        }
+        // Held at their exact size from here on.
+        frame.colours.shrink_to_fit();
+        frame.counts.shrink_to_fit();
+    }
+    open_.clear();
+    return std::move(packed_);
+}
 
 std::shared_ptr<const Clip::Packed> Clip::pack(const Picture* strip, int count, int width,
                                                int height) {
-    auto p = std::make_shared<Packed>();
-    p->count = std::max(count, 0);
-    p->width = std::max(width, 0);
-    p->height = std::max(height, 0);
-    const uint32_t* px = strip ? strip->data() : nullptr;
+    Packer packer(count, width, height);
     int sw = strip ? strip->width() : 0, sh = strip ? strip->height() : 0;
-    // Outside the strip the frame is clear, as a copy from it would leave it.
-    auto at = [&](int f, int x, int y) {
-        int sx = f * p->width + x;
-        return (sx < sw && y < sh) ? px[static_cast<size_t>(y) * sw + sx] : 0u;
-    };
-    // Two passes, the first counting, so the runs are held once at their exact size even
-    // while they are made (beside the whole strip, on the decoder's thread).
-    auto runs = [&](auto&& emit) {
-        for (int f = 0; f < p->count; ++f) {
-            uint32_t colour = 0;
-            unsigned n = 0;
-            for (int y = 0; y < p->height; ++y)
-                for (int x = 0; x < p->width; ++x) {
-                    uint32_t c = at(f, x, y);
-                    if (n > 0 && c == colour && n < UINT16_MAX) {
-                        ++n;
-                        continue;
-                    }
-                    if (n > 0) emit(f, colour, n);
-                    colour = c;
-                    n = 1;
-                }
-            if (n > 0) emit(f, colour, n);
-        }
-    };
-    size_t total = 0;
-    runs([&](int, uint32_t, unsigned) { ++total; });
-    p->colours.reserve(total);
-    p->counts.reserve(total);
-    p->start.assign(static_cast<size_t>(p->count) + 1, 0);
-    runs([&](int f, uint32_t c, unsigned n) {
-        p->colours.push_back(c);
-        p->counts.push_back(static_cast<uint16_t>(n));
-        p->start[f + 1] = p->colours.size();
-    });
-    // A frame without pixels (width or height 0) has no runs: it starts where the last ended.
-    for (int f = 1; f <= p->count; ++f) p->start[f] = std::max(p->start[f], p->start[f - 1]);
-    return p;
+    for (int y = 0; y < std::min(sh, std::max(height, 0)); ++y)
+        packer.row(strip->data() + static_cast<size_t>(y) * sw, sw);
+    return packer.finish();
 }
 
 Clip::Clip(int count, int width, int height, double fps,
@@ -132,8 +146,9 @@ const std::shared_ptr<Picture>& Clip::currentPicture() const {
             if (p && frame <= p->count && p->width == shown_->width() &&
                 p->height == shown_->height()) {
                 uint32_t* out = shown_->mutableData();
-                for (size_t r = p->start[frame - 1]; r < p->start[frame]; ++r)
-                    out = std::fill_n(out, p->counts[r], p->colours[r]);
+                const Packed::Frame& runs = p->frames[static_cast<size_t>(frame - 1)];
+                for (size_t r = 0; r < runs.colours.size(); ++r)
+                    out = std::fill_n(out, runs.counts[r], runs.colours[r]);
             }
         }
         return shown_;

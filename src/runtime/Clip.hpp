@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
@@ -21,6 +22,29 @@ class Clip : public DisplayObject {
     // without a strip (art that could not be read) the frames are transparent.
     static std::shared_ptr<const Packed> pack(const Picture* strip, int count, int width,
                                               int height);
+    // The same a row at a time, from a decoder that reads the strip row by row: a long strip
+    // is then never held whole, only its runs.
+    class Packer {
+      public:
+        Packer(int count, int width, int height);
+        ~Packer();
+        Packer(const Packer&) = delete;
+        Packer& operator=(const Packer&) = delete;
+        // The strip's next row (the first call gives row 0), stripWidth pixels; rows past the
+        // frames' height are ignored.
+        void row(const uint32_t* px, int stripWidth);
+        // The packed frames; the rows not given are clear. Call once.
+        std::shared_ptr<const Packed> finish();
+
+      private:
+        struct Run {
+            uint32_t colour = 0;
+            unsigned n = 0;
+        };
+        std::shared_ptr<Packed> packed_;
+        std::vector<Run> open_;  // each frame's run still growing
+        int nextRow_ = 0;
+    };
     // A clip of count frames, each width x height, from packed frames that may still be being
     // made (on a decoder's thread): the clip lays out and plays at once, and draws nothing until
     // they are there. Only the frame on show is unpacked, into one picture the clip reuses, so

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <utility>
 
+#include "runtime/PngRows.hpp"
 #include "runtime/Renderer.hpp"
 
 namespace fs = std::filesystem;
@@ -132,8 +133,19 @@ std::shared_ptr<Clip> Resources::clip(const std::string& name) {
         if (auto size = pngSize(file); size && size->first / frames > 0) {
             int fw = size->first / frames, fh = size->second;
             auto future = std::async(std::launch::async, [file, frames, fw, fh] {
-                auto strip = loadPng(file.string());
-                auto packed = Clip::pack(strip.get(), frames, fw, fh);
+                // Row by row into the packed frames, so the strip is never held whole.
+                Clip::Packer packer(frames, fw, fh);
+                PngRows read = readPngRows(file.string(),
+                                           [&](const uint32_t* px, int w) { packer.row(px, w); });
+                std::shared_ptr<const Clip::Packed> packed;
+                if (read == PngRows::Read) {
+                    packed = packer.finish();
+                } else if (read == PngRows::Failed) {
+                    packed = Clip::pack(nullptr, frames, fw, fh);  // unreadable: clear frames
+                } else {
+                    auto strip = loadPng(file.string());
+                    packed = Clip::pack(strip.get(), frames, fw, fh);
+                }
                 SDL_TLSCleanup();  // SDL keeps an error text per thread; this one is not SDL's own
                 return packed;
             });
