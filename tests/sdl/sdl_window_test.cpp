@@ -94,7 +94,8 @@ TEST(SdlWindow, KnowsOpenGlThatRunsOnTheProcessor) {
     };
     for (const Case& c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
                           Case{"Mesa X11 Software Rasterizer", true}, Case{"swrast", true},
-                          Case{"GDI Generic", true}, Case{"Apple Software Renderer", true},
+                          Case{"GDI Generic", true}, Case{"Google SwiftShader", true},
+                          Case{"Apple Software Renderer", true},
                           Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
                           Case{"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
                           Case{"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false},

@@ -178,7 +178,8 @@ int runLoop(Runtime& runtime, Video& v, const WindowOptions& opt) {
 bool isSoftwareRasterizer(std::string_view glRenderer) {
     std::string name(glRenderer);
     for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* soft : {"llvmpipe", "softpipe", "software", "swrast", "gdi generic"})
+    for (const char* soft :
+         {"llvmpipe", "softpipe", "software", "swrast", "swiftshader", "gdi generic"})
         if (name.find(soft) != std::string::npos) return true;
     return false;
 }

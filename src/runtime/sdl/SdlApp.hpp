@@ -32,8 +32,9 @@ int runWindow(RuntimeConfig cfg, const WindowOptions& opt, const std::function<v
               const std::function<void()>& teardown = {});
 
 // Whether an OpenGL renderer string (GL_RENDERER) names a rasteriser that runs on the
-// processor rather than a GPU: Mesa's llvmpipe, softpipe and swrast, Apple's and Microsoft's
-// software renderers. The window draws with SDL's software renderer instead of those.
+// processor rather than a GPU: Mesa's llvmpipe, softpipe and swrast, Google's SwiftShader (an
+// emulator's), Apple's and Microsoft's software renderers. The window draws with SDL's software
+// renderer instead of those.
 bool isSoftwareRasterizer(std::string_view glRenderer);
 
 // The renderer's counters of the window that runs now, or of the last one when none does.
