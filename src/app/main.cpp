@@ -21,6 +21,7 @@ namespace {
 struct Args {
     bool headless = false;
     bool debug = false;
+    bool stretch = false;
     std::string dataDir;
     std::string documentsDir;
     std::string script;
@@ -43,6 +44,7 @@ const std::vector<Flag>& flags() {
         {"--documents-dir", "DIR", [](Args& a, const std::string& v) { a.documentsDir = v; }},
         {"--script", "FILE", [](Args& a, const std::string& v) { a.script = v; }},
         {"--debug", nullptr, [](Args& a, const std::string&) { a.debug = true; }},
+        {"--stretch", nullptr, [](Args& a, const std::string&) { a.stretch = true; }},
         {"--update-url", "URL", [](Args& a, const std::string& v) { a.updateUrl = v; }},
         {"--ca-file", "FILE", [](Args& a, const std::string& v) { a.caFile = v; }},
         {"--seed", "N", [](Args& a, const std::string& v) { a.seed = v; }},
@@ -135,8 +137,10 @@ int main(int argc, char** argv) {
     cfg.documentsDir = args.documentsDir;
     if (!args.seed.empty()) cfg.seed = seedOf(args.seed);
     std::unique_ptr<GameHost> game;
+    rt::sdl::WindowOptions window;
+    window.stretch = args.stretch;
     int code = rt::sdl::runWindow(
-        cfg, rt::sdl::WindowOptions{},
+        cfg, window,
         [&] {
             if (!args.caFile.empty()) rt::Runtime::get().http().setDefaultCaFile(args.caFile);
             VersionUpdate::xmlUrlOverride = args.updateUrl;

@@ -91,25 +91,39 @@ SDL_Event plain(Uint32 type) {
 
 }  // namespace
 
-TEST(SdlInput, WindowToStageStretchesEachAxisOnItsOwn) {
+TEST(SdlInput, WindowToStageKeepsTheStageProportionsOrStretches) {
     struct Case {
         double wx, wy;
         int w, h;
+        bool stretch;
         double sx, sy;
     } cases[] = {
-        {0, 0, 960, 640, 0, 0},        {960, 640, 960, 640, 480, 320},
-        {480, 160, 960, 640, 240, 80}, {350, 300, 700, 600, 240, 160},  // aspect ratio not kept
-        {100, 50, 480, 320, 100, 50},  {1000, 100, 500, 1000, 960, 32},
-        {10, 10, 0, 0, 10, 10},  // a window with no size yet maps nothing away
+        {0, 0, 960, 640, false, 0, 0},
+        {960, 640, 960, 640, false, 480, 320},
+        {480, 160, 960, 640, false, 240, 80},
+        // 1600 x 600: scale 1.875, the stage 900 wide from x 350; left of it is margin.
+        {350, 0, 1600, 600, false, 0, 0},
+        {800, 300, 1600, 600, false, 240, 160},
+        {100, 300, 1600, 600, false, -133.333333333333333, 160},
+        // 400 x 800: scale 0.8333, the stage 266.67 tall from y 266.
+        {200, 266, 400, 800, false, 240, 0},
+        {200, 100, 400, 800, false, 240, -199.2},
+        // Stretched: each axis on its own, the aspect ratio not kept.
+        {350, 300, 700, 600, true, 240, 160},
+        {1000, 100, 500, 1000, true, 960, 32},
+        {10, 10, 0, 0, false, 10, 10},  // a window with no size yet maps nothing away
     };
     for (auto& c : cases) {
-        Point p = sdl::windowToStage(c.wx, c.wy, c.w, c.h);
-        EXPECT_DOUBLE_EQ(p.x, c.sx) << c.wx << "," << c.wy << " in " << c.w << "x" << c.h;
-        EXPECT_DOUBLE_EQ(p.y, c.sy) << c.wx << "," << c.wy << " in " << c.w << "x" << c.h;
+        Point p = sdl::windowToStage(c.wx, c.wy, c.w, c.h, c.stretch);
+        EXPECT_NEAR(p.x, c.sx, 1e-9) << c.wx << "," << c.wy << " in " << c.w << "x" << c.h;
+        EXPECT_NEAR(p.y, c.sy, 1e-9) << c.wx << "," << c.wy << " in " << c.w << "x" << c.h;
     }
-    Point f = sdl::fingerToStage(0.5, 0.25);
+    Point f = sdl::fingerToStage(0.5, 0.25, 960, 640);
     EXPECT_DOUBLE_EQ(f.x, 240);
     EXPECT_DOUBLE_EQ(f.y, 80);
+    Point g = sdl::fingerToStage(0.5, 0.5, 1600, 600);
+    EXPECT_DOUBLE_EQ(g.x, 240);
+    EXPECT_DOUBLE_EQ(g.y, 160);
 }
 
 TEST(SdlInput, KeysMapToBackAndMenu) {
@@ -146,9 +160,9 @@ TEST(SdlInput, LeftMouseIsPointerAndTouchPointZeroInStageCoordinates) {
     in.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, 0, SDL_BUTTON_RIGHT), 960,
               640);  // not the pointer
     SDL_SetModState(KMOD_LCTRL);
-    in.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 0, 0), 700, 600);
+    in.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 0, 0), 750, 500);
     SDL_SetModState(KMOD_NONE);
-    in.handle(mouseButton(SDL_MOUSEBUTTONUP, 700, 600), 700, 600);
+    in.handle(mouseButton(SDL_MOUSEBUTTONUP, 750, 500), 750, 500);
     EXPECT_EQ(rec.take(),
               (std::vector<std::string>{"touchBegin 0 240,80", "mouseDown 240,80",
                                         "touchEnd 0 250,100", "mouseUp 250,100", "click 250,100",

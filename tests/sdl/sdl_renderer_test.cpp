@@ -7,6 +7,7 @@
 #include "runtime/Bitmap.hpp"
 #include "runtime/Shape.hpp"
 #include "runtime/Stage.hpp"
+#include "runtime/StageFit.hpp"
 #include "runtime/sdl/GpuRenderer.hpp"
 
 using namespace rt;
@@ -70,6 +71,7 @@ TEST(SdlRenderer, StageFillsTheOutputExactlyThroughEveryTransform) {
     stage.addChild(hidden);
     addBitmap(*hidden, red20, 100, 200);
 
+    t.g().setStretch(true);
     t.g().drawStage(stage);
     EXPECT_EQ(t.at(1, 1), 0xFFFF0000u);
     EXPECT_EQ(t.at(39, 19), 0xFFFF0000u);  // stage (19.5, 19) is still the red square
@@ -81,6 +83,39 @@ TEST(SdlRenderer, StageFillsTheOutputExactlyThroughEveryTransform) {
     EXPECT_EQ(t.at(2 * 205, 120), 0xFF000000u);   // where it lay before turning
     EXPECT_NEAR(red(t.at(2 * 310, 110)), 64, 3);  // 0.5 x 0.5 of white over black
     EXPECT_EQ(t.at(2 * 110, 210), 0xFF000000u);   // the hidden subtree draws nothing
+}
+
+// By default the stage keeps 3:2: scaled uniformly, centred on whole pixels, margins dark.
+TEST(SdlRenderer, TheStageKeepsItsProportionsWithDarkMargins) {
+    struct Case {
+        int w, h;
+        int boxX, boxY, boxW, boxH;
+    } cases[] = {
+        {1600, 600, 350, 0, 900, 600},  // wide: margins left and right
+        {400, 800, 0, 266, 400, 267},   // upright phone: margins above and below
+        {960, 640, 0, 0, 960, 640},     // the stage's own shape: no margin
+    };
+    const uint32_t margin = 0xFF000000u | kMarginColour;
+    for (auto& c : cases) {
+        Target t(c.w, c.h);
+        ASSERT_TRUE(t.renderer) << SDL_GetError();
+        Stage stage;
+        // Red over the stage's whole box, blue in its top-left 10 x 10.
+        addBitmap(stage, Picture::create(480, 320, false, 0xFFFF0000), 0, 0);
+        addBitmap(stage, Picture::create(10, 10, false, 0xFF0000FF), 0, 0);
+        t.g().drawStage(stage);
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_EQ(t.at(c.boxX + 1, c.boxY + 1), 0xFF0000FFu);
+        EXPECT_EQ(t.at(c.boxX + c.boxW - 2, c.boxY + c.boxH - 2), 0xFFFF0000u);
+        if (c.boxX > 0) {
+            EXPECT_EQ(t.at(c.boxX - 1, c.h / 2), margin);
+            EXPECT_EQ(t.at(c.boxX + c.boxW, c.h / 2), margin);
+        }
+        if (c.boxY > 0) {
+            EXPECT_EQ(t.at(c.w / 2, c.boxY - 1), margin);
+            EXPECT_EQ(t.at(c.w / 2, c.boxY + c.boxH + 1), margin);
+        }
+    }
 }
 
 TEST(SdlRenderer, PicturesUploadOncePerChangeAndTexturesGoWithTheirPictures) {

@@ -9,6 +9,7 @@
 #include "runtime/Renderer.hpp"
 #include "runtime/Shape.hpp"
 #include "runtime/Stage.hpp"
+#include "runtime/StageFit.hpp"
 #include "runtime/TextField.hpp"
 
 namespace rt::sdl {
@@ -112,14 +113,20 @@ void GpuRenderer::sweep() {
 
 void GpuRenderer::drawStage(const DisplayObject& stage) {
     sweep();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_SetRenderDrawColor(renderer_, (kMarginColour >> 16) & 0xFF, (kMarginColour >> 8) & 0xFF,
+                           kMarginColour & 0xFF, 255);
     SDL_RenderClear(renderer_);
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
     ++stats_.frames;
+    StageFit fit = StageFit::of(ow, oh, stretch_);
+    // The stage's own box is black under the scene, as the whole output was before margins.
+    Rect box = fit.box();
+    SDL_Rect r{int(box.x), int(box.y), int(std::lround(box.width)), int(std::lround(box.height))};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &r);
     if (!stage.visible()) return;
-    Matrix fit = Matrix::scaling(double(ow) / Stage::kWidth, double(oh) / Stage::kHeight);
-    drawNode(stage, fit * stage.transform(), std::clamp(stage.alpha(), 0.0, 1.0));
+    drawNode(stage, fit.matrix() * stage.transform(), std::clamp(stage.alpha(), 0.0, 1.0));
 }
 
 // Mirrors the software renderer's walk, so the window shows what a screenshot shows.

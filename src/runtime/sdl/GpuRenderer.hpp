@@ -28,9 +28,11 @@ class GpuRenderer {
     GpuRenderer(const GpuRenderer&) = delete;
     GpuRenderer& operator=(const GpuRenderer&) = delete;
 
-    // Clears to black and draws the stage stretched over the whole output (exact fit).
-    // Does not present.
+    // Draws the stage where StageFit puts it on the whole output: its box cleared to black
+    // under the scene, the margins in the dark margin colour. Does not present.
     void drawStage(const DisplayObject& stage);
+    // Stretch the stage over the whole output (the exact fit) instead of keeping 3:2.
+    void setStretch(bool stretch) { stretch_ = stretch; }
     // The textures were lost with the device (Android, some GPU resets): upload again.
     void dropAll();
 
@@ -67,6 +69,7 @@ class GpuRenderer {
     RenderStats stats_;
     int maxTextureW_ = 0, maxTextureH_ = 0;
     bool reportedTooBig_ = false;
+    bool stretch_ = false;
 };
 
 }  // namespace rt::sdl

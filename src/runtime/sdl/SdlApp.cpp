@@ -114,6 +114,7 @@ int runLoop(Runtime& runtime, Video& v, const WindowOptions& opt) {
     EventLoop& loop = runtime.loop();
     Stage& stage = *runtime.stage();
     SdlInput input(stage);
+    input.setStretch(opt.stretch);
 
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(v.renderer, &info);
@@ -212,6 +213,7 @@ int runWindow(RuntimeConfig cfg, const WindowOptions& options, const std::functi
         return 1;
     }
     v.gpu = std::make_unique<GpuRenderer>(v.renderer);
+    v.gpu->setStretch(opt.stretch);
     g_current = v.gpu.get();
 
     int code = 0;

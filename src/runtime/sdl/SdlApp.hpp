@@ -16,8 +16,9 @@
 namespace rt::sdl {
 
 struct WindowOptions {
-    int width = 960;  // starting window size; the stage is stretched to fill it exactly
+    int width = 960;  // starting window size; the stage keeps 3:2 inside it (StageFit)
     int height = 640;
+    bool stretch = false;  // fill the window exactly instead, each axis scaled on its own
     std::string title = "Plumeroc";
     bool vsync = true;
     // Stops after this many drawn frames (0: never); lets a test run the real window path.

@@ -1,16 +1,19 @@
 #include "runtime/sdl/SdlInput.hpp"
 
 #include "runtime/Event.hpp"
+#include "runtime/StageFit.hpp"
 
 namespace rt::sdl {
 
-Point windowToStage(double wx, double wy, int windowW, int windowH) {
-    double sx = windowW > 0 ? double(Stage::kWidth) / windowW : 1.0;
-    double sy = windowH > 0 ? double(Stage::kHeight) / windowH : 1.0;
-    return {wx * sx, wy * sy};
+Point windowToStage(double wx, double wy, int windowW, int windowH, bool stretch) {
+    if (windowW <= 0 || windowH <= 0) return {wx, wy};
+    return StageFit::of(windowW, windowH, stretch).toStage({wx, wy});
 }
 
-Point fingerToStage(double nx, double ny) { return {nx * Stage::kWidth, ny * Stage::kHeight}; }
+Point fingerToStage(double nx, double ny, int windowW, int windowH, bool stretch) {
+    if (windowW <= 0 || windowH <= 0) return {nx * Stage::kWidth, ny * Stage::kHeight};
+    return windowToStage(nx * windowW, ny * windowH, windowW, windowH, stretch);
+}
 
 int stageKeyOf(SDL_Keycode sym) {
     switch (sym) {
@@ -85,7 +88,7 @@ SdlInput::Result SdlInput::handle(const SDL_Event& e, int windowW, int windowH) 
             // Touches arrive as finger events; SDL's mouse copies of them would double them.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                 return Result::Ignored;
-            Point p = windowToStage(e.button.x, e.button.y, windowW, windowH);
+            Point p = windowToStage(e.button.x, e.button.y, windowW, windowH, stretch_);
             if (e.type == SDL_MOUSEBUTTONDOWN) {
                 if (mouseDown_) mouseRelease(lastMouse_, ctrlHeld());  // its release was lost
                 mousePress(p, ctrlHeld());
@@ -97,7 +100,7 @@ SdlInput::Result SdlInput::handle(const SDL_Event& e, int windowW, int windowH) 
         }
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return Result::Ignored;
-            Point p = windowToStage(e.motion.x, e.motion.y, windowW, windowH);
+            Point p = windowToStage(e.motion.x, e.motion.y, windowW, windowH, stretch_);
             lastMouse_ = p;
             stage_.pointerMove(p.x, p.y, ctrlHeld());
             return Result::Handled;
@@ -110,7 +113,7 @@ SdlInput::Result SdlInput::handle(const SDL_Event& e, int windowW, int windowH) 
             bool primary = fingers_.empty() && !mouseDown_;
             Finger f{allocTouchId(), primary};
             fingers_[key] = f;
-            Point p = fingerToStage(e.tfinger.x, e.tfinger.y);
+            Point p = fingerToStage(e.tfinger.x, e.tfinger.y, windowW, windowH, stretch_);
             stage_.touchBegin(f.id, p.x, p.y);
             if (primary) stage_.pointerDown(p.x, p.y, ctrlHeld());
             return Result::Handled;
@@ -118,7 +121,7 @@ SdlInput::Result SdlInput::handle(const SDL_Event& e, int windowW, int windowH) 
         case SDL_FINGERMOTION: {
             auto it = fingers_.find({e.tfinger.touchId, e.tfinger.fingerId});
             if (it == fingers_.end() || !it->second.primary) return Result::Ignored;
-            Point p = fingerToStage(e.tfinger.x, e.tfinger.y);
+            Point p = fingerToStage(e.tfinger.x, e.tfinger.y, windowW, windowH, stretch_);
             stage_.pointerMove(p.x, p.y, ctrlHeld());
             return Result::Handled;
         }
@@ -127,7 +130,7 @@ SdlInput::Result SdlInput::handle(const SDL_Event& e, int windowW, int windowH) 
             if (it == fingers_.end()) return Result::Ignored;
             Finger f = it->second;
             fingers_.erase(it);
-            Point p = fingerToStage(e.tfinger.x, e.tfinger.y);
+            Point p = fingerToStage(e.tfinger.x, e.tfinger.y, windowW, windowH, stretch_);
             stage_.touchEnd(f.id, p.x, p.y);
             if (f.primary) stage_.pointerUp(p.x, p.y, ctrlHeld());
             return Result::Handled;

@@ -15,10 +15,11 @@
 namespace rt::sdl {
 
 // Window coordinates (SDL's mouse coordinates, in window points) to stage coordinates through
-// the exact-fit stretch: the stage fills the window, each axis scaled on its own.
-Point windowToStage(double wx, double wy, int windowW, int windowH);
+// the window's StageFit, the transform the renderer draws with. A point on a margin maps
+// outside 0..480 x 0..320, where no control is: empty sky.
+Point windowToStage(double wx, double wy, int windowW, int windowH, bool stretch = false);
 // A finger's normalised window position (0..1 on each axis) to stage coordinates.
-Point fingerToStage(double nx, double ny);
+Point fingerToStage(double nx, double ny, int windowW, int windowH, bool stretch = false);
 // The stage key code of an SDL key, or 0 for keys the stage does not hear.
 int stageKeyOf(SDL_Keycode sym);
 
@@ -29,6 +30,9 @@ class SdlInput {
     enum class Result { Ignored, Handled, Quit };
     // Delivers one event to the stage at once. windowW/H: the window's size in window points.
     Result handle(const SDL_Event& e, int windowW, int windowH);
+
+    // Stretch the stage over the whole window (the exact fit) instead of keeping 3:2.
+    void setStretch(bool stretch) { stretch_ = stretch; }
 
     bool focused() const { return focused_; }
     bool mouseDown() const { return mouseDown_; }
@@ -43,6 +47,7 @@ class SdlInput {
     bool idInUse(int id) const;
 
     Stage& stage_;
+    bool stretch_ = false;
     bool focused_ = true;
     bool mouseDown_ = false;
     int mouseTouchId_ = 0;
