@@ -126,7 +126,10 @@ void GpuRenderer::drawStage(const DisplayObject& stage) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderFillRect(renderer_, &r);
     if (!stage.visible()) return;
+    // What lies off the stage (a bird flying in from the side) stays off the margins.
+    SDL_RenderSetClipRect(renderer_, &r);
     drawNode(stage, fit.matrix() * stage.transform(), std::clamp(stage.alpha(), 0.0, 1.0));
+    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 // Mirrors the software renderer's walk, so the window shows what a screenshot shows.
