@@ -31,11 +31,15 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${CMAKE_BINARY_DIR}/host-include)
 
-# The game throws and catches in a few places (bad input); keep that working in the browser.
-add_compile_options(-fexceptions
+# The game throws and catches in a few places (bad input); keep that working in the browser,
+# with WebAssembly's own exceptions (smaller and faster than emulating them in JavaScript).
+add_compile_options(-fwasm-exceptions
   "SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/web/charconv_float.hpp")
-add_link_options(-fexceptions)
+add_link_options(-fwasm-exceptions)
 
-# The pictures and sounds the native build generated, preloaded into the page's file system.
-set(PLUMEROC_WEB_ASSETS "${CMAKE_SOURCE_DIR}/build/assets" CACHE PATH
-  "The assets folder of a native build (its artgen and soundgen output)")
+# The page's copy of the assets (scripts/web/assets.py: Ogg sounds, small pictures) and the
+# font subset, preloaded into the page's file system.
+set(PLUMEROC_WEB_ASSETS "${CMAKE_BINARY_DIR}/assets" CACHE PATH
+  "The page's assets folder, made by scripts/web/assets.py")
+set(PLUMEROC_WEB_FONT "${CMAKE_BINARY_DIR}/font/DejaVuSans.ttf" CACHE FILEPATH
+  "The font subset, made by scripts/web/assets.py")

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Makes the browser version from nothing: the web libraries (scripts/web/deps.sh), the assets
-# (the native build's artgen and soundgen), then the game for WebAssembly into DIR/site:
-# index.html, plumeroc.js, plumeroc.wasm and plumeroc.data. Serve that folder and open it.
+# (the native build's artgen and soundgen, then the page's smaller copy: scripts/web/assets.py),
+# the game for WebAssembly built for size, and the site (scripts/web/site.py) into DIR/site:
+# index.html, sw.js, manifest.webmanifest, icons/, plumeroc.js, plumeroc.wasm and
+# plumeroc.data. Serve that folder (see the README) and open it.
 #
 #   scripts/web/build.sh [DIR]      # DIR defaults to build-web
+#   PLUMEROC_WEB_NOTE=TEXT ...      # one more asset, build.txt (a build that differs in an asset)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
@@ -25,9 +28,17 @@ if [ ! -f build/CMakeCache.txt ]; then
 fi
 cmake --build build --target assets -j "$jobs"
 
+# The page's copy: Ogg Vorbis sounds (their loops checked), quantised pictures, the font subset.
+mkdir -p "$dir"
+/usr/bin/python3 scripts/web/assets.py build/assets "$dir/assets" \
+  --font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf --font-out "$dir/font/DejaVuSans.ttf" \
+  --chars-from src build/assets --note "${PLUMEROC_WEB_NOTE:-}" 2> >(grep -v "FFTM NOT subset" >&2)
+
 # Configured every time: the prefix moves when deps.sh changes.
-emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLUMEROC_TESTS=OFF \
-  -DPLUMEROC_BENCH=OFF -DPLUMEROC_WEB_PREFIX="$prefix" -DPLUMEROC_WEB_ASSETS="$root/build/assets" \
-  >/dev/null
+emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=${PLUMEROC_WEB_BUILD_TYPE:-MinSizeRel} -DPLUMEROC_TESTS=OFF \
+  -DPLUMEROC_BENCH=OFF -DPLUMEROC_WEB_PREFIX="$prefix" -DPLUMEROC_WEB_ASSETS="$dir/assets" \
+  -DPLUMEROC_WEB_FONT="$dir/font/DejaVuSans.ttf" >/dev/null
 cmake --build "$dir" -j "$jobs"
+# The icons come from the art tool (a placeholder where it cannot draw them yet).
+/usr/bin/python3 scripts/web/site.py "$dir/site" --web web --artgen build/tools/artgen/artgen
 echo "$dir/site"

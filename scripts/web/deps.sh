@@ -2,7 +2,9 @@
 # Makes the libraries of the browser build, from nothing on a fresh Debian 12 machine:
 # the packages (emscripten, chromium, tcl for SQLite's amalgamation), Debian's own sources of
 # SDL2, SDL2_image, SDL2_mixer, SDL2_ttf, FreeType, Box2D, pugixml and SQLite, each built for
-# WebAssembly into a cached prefix. Emscripten's ports are not used: they download from the
+# WebAssembly (for size: the page downloads them) into a cached prefix. The page's assets are
+# made smaller with vorbis-tools (Ogg Vorbis), pngquant and optipng (pictures) and fontTools
+# (the font subset), installed here too. Emscripten's ports are not used: they download from the
 # internet. Prints the prefix on its last line.
 #
 #   scripts/web/deps.sh            # builds what is missing; a second run does nothing
@@ -10,7 +12,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-PACKAGES=(emscripten chromium tcl xz-utils dpkg-dev)
+PACKAGES=(emscripten chromium tcl xz-utils dpkg-dev vorbis-tools pngquant optipng python3-fonttools)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -64,7 +66,8 @@ tar xf freetype_*+dfsg.orig.tar.xz
 tar xf sqlite3_*.orig.tar.xz
 
 jobs=$(nproc)
-common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
+[ "$jobs" -gt 6 ] && jobs=6
+common=(-G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$prefix"
         -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF)
 build() {  # build DIR [cmake args...]
   local dir=$1
@@ -85,10 +88,10 @@ img=()
 for f in JPG AVIF JXL TIF WEBP GIF LBM PCX PNM QOI SVG TGA XCF XPM XV; do img+=("-DSDL2IMAGE_$f=OFF"); done
 build SDL2_image-* "${sdl[@]}" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
   -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_BMP=ON "${img[@]}"
-# Every sound is WAV.
+# The page's sounds are Ogg Vorbis, read by the built-in stb decoder (WAV still plays).
 build SDL2_mixer-* "${sdl[@]}" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
   -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
-  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_MP3=OFF \
+  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_MP3=OFF \
   -DSDL2MIXER_WAVE=ON
 build SDL2_ttf-* "${sdl[@]}" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
   -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
@@ -100,7 +103,7 @@ echo "  sqlite" >&2
 sq=$(ls -d sqlite3-*/)
 mkdir -p "$sq/amalgamation"
 (cd "$sq/amalgamation" && ../configure --disable-tcl >>"$log" 2>&1 && make sqlite3.c >>"$log" 2>&1)
-emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c "$sq/amalgamation/sqlite3.c" \
+emcc -Os -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c "$sq/amalgamation/sqlite3.c" \
   -o "$work/sqlite3.o" >>"$log" 2>&1
 emar rcs "$prefix/lib/libsqlite3.a" "$work/sqlite3.o"
 cp "$sq/amalgamation/sqlite3.h" "$prefix/include/"

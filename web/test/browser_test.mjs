@@ -7,11 +7,12 @@
 //
 // --out keeps the screenshots and figures.json there (default: a temporary folder).
 
-import { createServer } from "node:http";
-import { mkdtempSync, readFileSync, readdirSync, statSync, writeFileSync, mkdirSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync, writeFileSync, mkdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { extname, join, normalize, resolve, sep } from "node:path";
+import { join, resolve } from "node:path";
 import puppeteer from "puppeteer-core";
+import { serve } from "./server.mjs";
+import { stageToPage } from "./stage.mjs";
 
 const args = process.argv.slice(2);
 const site = resolve(args[0] || "build-web/site");
@@ -48,25 +49,8 @@ function check(name, ok, detail = "") {
 }
 
 // ---- the loopback server: the site folder, nothing else
-const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".data": "application/octet-stream" };
-const server = createServer((req, res) => {
-  const path = normalize(decodeURIComponent(new URL(req.url, "http://x").pathname));
-  const file = join(site, path === sep || path === "/" ? "index.html" : path);
-  let body;
-  try {
-    if (!file.startsWith(site + sep) || !statSync(file).isFile()) throw new Error("no");
-    body = readFileSync(file);
-  } catch {
-    res.writeHead(404).end("not found");
-    return;
-  }
-  res.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream",
-                       "Cache-Control": "no-store" });
-  res.end(body);
-});
-await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
-const origin = `http://127.0.0.1:${server.address().port}`;
+const server = await serve(site);
+const origin = server.origin;
 
 const browser = await puppeteer.launch({
   executablePath: chromium,
@@ -117,14 +101,8 @@ try {
   // The same, looking less often (while the frames are being measured).
   const waitStateEvery = (ms, pred, timeoutMs) => waitStateOn(page, pred, timeoutMs, "the bird", ms);
   const control = (s, name) => s.controls.find((c) => (typeof name === "string" ? c.name === name : name.test(c.name)));
-  // Stage coordinates to page coordinates through the canvas's exact-fit stretch.
-  async function toPage(x, y) {
-    const r = await page.evaluate(() => {
-      const b = document.getElementById("canvas").getBoundingClientRect();
-      return { x: b.left, y: b.top, w: b.width, h: b.height };
-    });
-    return [r.x + (x * r.w) / 480, r.y + (y * r.h) / 320];
-  }
+  // Stage coordinates to page coordinates through the stage's fit in the canvas.
+  const toPage = (x, y) => stageToPage(page, x, y);
   async function clickControl(name, what) {
     const [s] = await waitState((s) => control(s, name), 15000, what).catch(async (e) => {
       const now = await state();
@@ -327,7 +305,8 @@ try {
   const [t] = await waitStateOn(page, (s) => s.scene === 1 && s.controls.some((c) => c.name === "play_btn"),
                                 30000, "the title on a touch screen");
   const b = t.controls.find((c) => c.name === "play_btn");
-  await page.touchscreen.tap(((b.x + b.w / 2) * 600) / 480, ((b.y + b.h / 2) * 420) / 320);
+  const [tx, ty] = await stageToPage(page, b.x + b.w / 2, b.y + b.h / 2);
+  await page.touchscreen.tap(tx, ty);
   const [u] = await waitStateOn(page, (s) => s.scene === 3, 5000, "the level select by touch");
   check("a tap of a finger works the controls", u.scene === 3);
   await page.close();
@@ -345,6 +324,7 @@ try {
     };
   });
   await page.goto(origin + "/", { waitUntil: "load" });
+  await page.waitForFunction(() => !document.getElementById("message").hidden, { timeout: 30000 });
   const text = await page.$eval("#message", (m) => (m.hidden ? "" : m.textContent));
   check("without WebGL the page says so", /needs WebGL/.test(text), text);
   await page.close();

@@ -18,21 +18,64 @@ namespace rt::web {
 namespace {
 
 // Sound starts at the player's first gesture, in every browser alike (some would let the page
-// start it at once): the audio context is held until the first click, touch or key.
+// start it at once): the audio context is held until the first click, tap or key. A finger
+// counts as a gesture only when it lifts, so the lift is listened for too; listening stops once
+// the sound runs. The same first gesture keeps a history entry for the phone's Back (an entry
+// pushed before any gesture is one the browser's Back would skip).
 // clang-format off
 EM_JS(void, js_watchGestures, (void), {
-    var kinds = ["pointerdown", "mousedown", "touchstart", "keydown"];
+    var kinds = ["pointerdown", "mousedown", "touchstart", "pointerup", "touchend", "keydown"];
     var first = function() {
         Module.plumerocGestured = true;
-        kinds.forEach(function(k) { removeEventListener(k, first, true); });
+        if (!Module.plumerocBackArmed) {
+            Module.plumerocBackArmed = true;
+            history.pushState({plumeroc: true}, "");
+        }
         var ctx = Module.SDL2 && Module.SDL2.audioContext;
-        if (ctx && ctx.state !== "running") ctx.resume();
+        var stop = function() {
+            kinds.forEach(function(k) { removeEventListener(k, first, true); });
+        };
+        if (!ctx) return;
+        if (ctx.state === "running") return stop();
+        ctx.resume().then(function() { if (ctx.state === "running") stop(); }, function() {});
     };
     kinds.forEach(function(k) { addEventListener(k, first, true); });
 });
 EM_JS(void, js_holdSound, (void), {
     var ctx = Module.SDL2 && Module.SDL2.audioContext;
     if (ctx && !Module.plumerocGestured) ctx.suspend();
+});
+// The phone's Back (the browser's): each one taken from the kept history entry is the game's
+// Back, counted here for the next frame; leaving full screen is counted the same way.
+EM_JS(void, js_watchBackAndFullscreen, (void), {
+    Module.plumerocBacks = 0;
+    Module.plumerocLeftFullscreen = 0;
+    addEventListener("popstate", function() {
+        if (!Module.plumerocBackArmed) return;
+        Module.plumerocBacks++;
+    });
+    document.addEventListener("fullscreenchange", function() {
+        if (!document.fullscreenElement) Module.plumerocLeftFullscreen++;
+    });
+});
+EM_JS(int, js_takeBack, (void), {
+    if (!Module.plumerocBacks) return 0;
+    Module.plumerocBacks--;
+    return 1;
+});
+EM_JS(int, js_takeLeftFullscreen, (void), {
+    var n = Module.plumerocLeftFullscreen;
+    Module.plumerocLeftFullscreen = 0;
+    return n;
+});
+// After a Back the game heard: the entry is kept again while the game runs; when that Back
+// ended the game, the page goes back as a closing app would.
+EM_JS(void, js_afterBack, (int ended), {
+    if (ended) history.back();
+    else history.pushState({plumeroc: true}, "");
+});
+EM_JS(void, js_firstFrame, (void), {
+    if (Module.onFirstFrame) Module.onFirstFrame();
 });
 // clang-format on
 
@@ -47,6 +90,7 @@ struct Page {
     std::unique_ptr<Runtime> runtime;
     std::unique_ptr<sdl::SdlInput> input;
     bool started = false;
+    bool shown = false;  // the first frame is on the canvas
 };
 Page* page = nullptr;
 
@@ -61,7 +105,8 @@ void noteCost(double ms) {
 }
 
 // The canvas fills the page's game area (the page's style sizes it); the window follows the
-// canvas's size in CSS pixels, and the renderer stretches the stage over it exactly.
+// canvas's size in CSS pixels, its backing store has the screen's own pixels (a high-density
+// window), and the runtime's stage fit keeps the stage's 3:2 in it for drawing and input alike.
 void fitCanvas(Page& p) {
     double cw = 0, ch = 0;
     if (emscripten_get_element_css_size(p.opt.canvas.c_str(), &cw, &ch) !=
@@ -103,6 +148,18 @@ bool start(Page& p) {
     }
 }
 
+void deliverBack(Page& p, int ww, int wh) {
+    for (SDL_EventType type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = SDLK_AC_BACK;
+        e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+        p.input->handle(e, ww, wh);
+    }
+}
+
+void setFocus(bool focused);
+
 void frame() {
     Page& p = *page;
     double began = emscripten_get_now();
@@ -126,10 +183,22 @@ void frame() {
         if (e.type == SDL_QUIT) continue;  // a page is closed by the browser, not by the game
         p.input->handle(e, ww, wh);
     }
+    // Leaving full screen (a phone's first Back does) pauses a run as a lost focus does.
+    if (js_takeLeftFullscreen() && !stop()) {
+        setFocus(false);
+        setFocus(true);
+    }
+    bool back = !stop() && js_takeBack();
+    if (back) deliverBack(p, ww, wh);
     if (!stop()) rtm.loop().runDue();
+    if (back) js_afterBack(stop() ? 1 : 0);
     if (stop()) return finish(p);
     p.gpu->drawStage(*rtm.stage());
     SDL_RenderPresent(p.renderer);
+    if (!p.shown) {
+        p.shown = true;
+        js_firstFrame();
+    }
     noteCost(emscripten_get_now() - began);
 }
 
@@ -203,6 +272,7 @@ void runPage(RuntimeConfig cfg, const PageOptions& opt, std::function<void()> bu
     p.gpu = std::make_unique<sdl::GpuRenderer>(p.renderer);
     fitCanvas(p);
     js_watchGestures();
+    js_watchBackAndFullscreen();
     mountStorage(p.cfg.dataDir.string());
     // The window's own focus only (not captured from its elements, such as the canvas).
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);

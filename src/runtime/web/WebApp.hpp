@@ -2,7 +2,9 @@
 // The browser backend: the page's canvas with the GPU renderer (WebGL), SDL's input and audio
 // as emscripten provides them (sound held until the first gesture), the store's folder on
 // IndexedDB, and the loop run from the browser's frame callback (requestAnimationFrame): each
-// frame delivers the input, runs what is due and draws; nothing ever blocks the page.
+// frame delivers the input, runs what is due and draws; nothing ever blocks the page. The
+// phone's Back (the browser's history) is the game's Back, leaving full screen pauses as a lost
+// focus does, and the page hears of the first frame drawn (Module.onFirstFrame).
 
 #include <functional>
 #include <string>
@@ -12,7 +14,7 @@
 namespace rt::web {
 
 struct PageOptions {
-    std::string canvas = "#canvas";  // the canvas the stage fills, stretched exactly
+    std::string canvas = "#canvas";  // the canvas the stage is fitted in, at its 3:2
 };
 
 // Opens the canvas and mounts the store's folder (cfg.dataDir), then, once the saved copy is
