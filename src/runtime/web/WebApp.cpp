@@ -259,7 +259,11 @@ void runPage(RuntimeConfig cfg, const PageOptions& opt, std::function<void()> bu
         std::fprintf(stderr, "Cannot start the video system: %s\n", SDL_GetError());
         return;
     }
-    p.window = SDL_CreateWindow("Plumeroc", 0, 0, 960, 640,
+    // Made at the canvas's own size, so its backing store is sized once.
+    double cw = 960, ch = 640;
+    emscripten_get_element_css_size(p.opt.canvas.c_str(), &cw, &ch);
+    p.window = SDL_CreateWindow("Plumeroc", 0, 0, std::max(1, int(std::lround(cw))),
+                                std::max(1, int(std::lround(ch))),
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (p.window) p.renderer = SDL_CreateRenderer(p.window, -1, SDL_RENDERER_ACCELERATED);
     if (!p.renderer) {
