@@ -161,12 +161,7 @@ void AdvantureGame::lossEnd() {
     pause_btn->setVisible(false);
     // Only the best score: the adventure clears no level, opens none and earns no stars or coins.
     // A level number without a record (set from outside) has nothing to keep the score in.
-    auto& levels = ComInfo::LevelState;
-    if (gameLevel >= 0 && size_t(gameLevel) < levels.size()) {
-        auto& record = levels[size_t(gameLevel)];
-        if (LevelScore_ > record[ComInfo::SCORE]) record[ComInfo::SCORE] = LevelScore_;
-    }
-    ComInfo::updateCookie();
+    ComInfo::reportSave(ComInfo::recordBestScore(gameLevel, LevelScore_), "AdvantureGame");
 
     endBoard = rt::make<EndBoard>(EndBoardLayout::adventure());
     endBoard->setName("endBoard");
