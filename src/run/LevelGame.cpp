@@ -25,19 +25,6 @@ namespace {
 
 SOUND* sounder() { return Plumeroc::_root ? Plumeroc::_root->sounder.get() : nullptr; }
 
-void killTweens(const std::shared_ptr<rt::DisplayObject>& o) {
-    if (o) rt::Tween::killTweensOf(o.get());
-}
-
-// Removes an object from wherever it is and forgets it.
-template <class T>
-void drop(std::shared_ptr<T>& o) {
-    if (!o) return;
-    killTweens(o);
-    if (auto* p = o->parent()) p->removeChild(*o);
-    o.reset();
-}
-
 std::shared_ptr<BitmapSquare> frameSprite(const FrameTable& table, const char* name, double x,
                                           double y, int step) {
     auto s = std::make_shared<BitmapSquare>(table, x, y);
@@ -396,29 +383,18 @@ void LevelGame::onEnd() {
         if (SkillBox::ground == ground.get()) SkillBox::ground = nullptr;
         ground.reset();
     }
-    // Then every piece the run built, the layers last.
-    drop(scoreTitle);
+    // Then every piece the run built: its own, the shared ones, the main layer last.
     drop(skillBar);
     removeTutorial();
     skipGroup_.reset();
     drop(endBoard);
-    for (auto* l : {&bgLayer, &roadLayer, &heroLayer}) {
-        if (*l) (*l)->removeChildren();
-        drop(*l);
-    }
     drop(totalCoin);
-    drop(pauseBoard);
+    dropPauseBoard();
     dropPauseButton();
-    if (pauseShadow && pauseShadow->picture()) pauseShadow->picture()->dispose();
-    drop(pauseShadow);
-    drop(boomsLayer);
-    art::release(stageShadow);
+    dropPauseShadow();
     drop(skillBar_sprite);
-    for (auto& d : scoreArray) killTweens(d);
-    scoreArray.clear();
-    drop(sprite);
-    killTweens(hero);
-    hero.reset();
+    dropScore();
+    dropMainLayer();
     LevelMap.clear();
     GameScene::onEnd();
 }
