@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kLevelRun = 4;
 constexpr double kStepMs = 5;
 
 // A fresh folder for the store and documents, removed at the end.
@@ -77,7 +76,7 @@ int main(int argc, char** argv) {
     {
         GameHost game;
         pace(500);
-        Plumeroc::_root->gameSceneControl->setGameScene(kLevelRun);
+        Plumeroc::_root->gameSceneControl->setGameScene(SceneId::LevelRun);
         pace(1000);
         LevelGame* run = ScenePilot::run();
         if (!run || !ScenePilot::startPlay()) {
