@@ -14,6 +14,7 @@
 #include "app/HeadlessDriver.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/sdl/SdlApp.hpp"
+#include "shell/Version.hpp"
 #include "update/VersionUpdate.hpp"
 
 namespace {
@@ -22,6 +23,7 @@ struct Args {
     bool headless = false;
     bool debug = false;
     bool stretch = false;
+    bool version = false;
     std::string dataDir;
     std::string documentsDir;
     std::string script;
@@ -48,6 +50,7 @@ const std::vector<Flag>& flags() {
         {"--update-url", "URL", [](Args& a, const std::string& v) { a.updateUrl = v; }},
         {"--ca-file", "FILE", [](Args& a, const std::string& v) { a.caFile = v; }},
         {"--seed", "N", [](Args& a, const std::string& v) { a.seed = v; }},
+        {"--version", nullptr, [](Args& a, const std::string&) { a.version = true; }},
     };
     return f;
 }
@@ -107,6 +110,10 @@ bool parse(int argc, char** argv, Args& a) {
 int main(int argc, char** argv) {
     Args args;
     if (!parse(argc, argv, args)) return 2;
+    if (args.version) {
+        std::cout << "plumeroc " << game::kVersion << std::endl;
+        return 0;
+    }
 
     if (args.headless) {
         HeadlessOptions opt;

@@ -25,10 +25,6 @@ namespace {
 
 SOUND* sounder() { return Plumeroc::_root ? Plumeroc::_root->sounder.get() : nullptr; }
 
-void goToScene(int n) {
-    if (auto* control = GameSceneControl::_root) control->setGameScene(n);
-}
-
 void killTweens(const std::shared_ptr<rt::DisplayObject>& o) {
     if (o) rt::Tween::killTweensOf(o.get());
 }
@@ -371,7 +367,7 @@ void LevelGame::Key_Back() {
     if (pause_btn && pause_btn->visible())
         pauseGame();
     else if (pauseShadow && pauseShadow->visible())
-        goToScene(3);
+        GameSceneControl::open(SceneId::LevelSelect);
 }
 
 void LevelGame::Key_Menu() {

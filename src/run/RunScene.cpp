@@ -15,10 +15,6 @@
 
 namespace {
 
-void goToScene(int n) {
-    if (auto* control = GameSceneControl::_root) control->setGameScene(n);
-}
-
 rt::TweenProp alphaTo(const std::shared_ptr<rt::DisplayObject>& o, double to) {
     return rt::prop(o, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, to);
 }
@@ -81,9 +77,9 @@ void RunScene::buildPauseBoard(std::function<void()> onContinue) {
     pauseBoard->FunContinue = std::move(onContinue);
     pauseBoard->FunMenu = [this] {
         if (isParent) isParent->worldPause = false;
-        goToScene(1);
+        GameSceneControl::open(SceneId::Title);
     };
-    pauseBoard->FunAgain = [] { goToScene(3); };
+    pauseBoard->FunAgain = [] { GameSceneControl::open(SceneId::LevelSelect); };
     pauseBoard->FunSound = [] {
         if (SOUND* s = SOUND::_root) s->pauseAllSound(!s->pauseSound);
     };
