@@ -12,6 +12,7 @@
 
 #include "app/GameHost.hpp"
 #include "app/HeadlessDriver.hpp"
+#include "runtime/AssetsFolder.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/sdl/SdlApp.hpp"
 #include "shell/Version.hpp"
@@ -24,6 +25,7 @@ struct Args {
     bool debug = false;
     bool stretch = false;
     bool version = false;
+    std::string assetsDir;
     std::string dataDir;
     std::string documentsDir;
     std::string script;
@@ -42,6 +44,7 @@ struct Flag {
 const std::vector<Flag>& flags() {
     static const std::vector<Flag> f = {
         {"--headless", nullptr, [](Args& a, const std::string&) { a.headless = true; }},
+        {"--assets-dir", "DIR", [](Args& a, const std::string& v) { a.assetsDir = v; }},
         {"--data-dir", "DIR", [](Args& a, const std::string& v) { a.dataDir = v; }},
         {"--documents-dir", "DIR", [](Args& a, const std::string& v) { a.documentsDir = v; }},
         {"--script", "FILE", [](Args& a, const std::string& v) { a.script = v; }},
@@ -114,9 +117,24 @@ int main(int argc, char** argv) {
         std::cout << "plumeroc " << game::kVersion << std::endl;
         return 0;
     }
+    // Without its assets the game would be a window of stand-in pictures: stop and say where
+    // they were looked for.
+#ifdef __ANDROID__
+    std::filesystem::path assetsFolder;  // inside the APK: names relative to its assets
+#else
+    auto assets = rt::findAssetsFolder(rt::assetsPlaces(args.assetsDir));
+    if (assets.folder.empty()) {
+        std::cerr << "plumeroc: " << assets.failure() << std::endl;
+        return 1;
+    }
+    for (const auto& line : assets.passedOver)
+        std::cerr << "plumeroc: passing over " << line << std::endl;
+    std::filesystem::path assetsFolder = assets.folder;
+#endif
 
     if (args.headless) {
         HeadlessOptions opt;
+        opt.assetsDir = assetsFolder;
         opt.dataDir = args.dataDir;
         opt.documentsDir = args.documentsDir;
         opt.debugOverlay = args.debug;
@@ -140,6 +158,7 @@ int main(int argc, char** argv) {
     }
 
     rt::RuntimeConfig cfg;
+    cfg.assetsDir = assetsFolder;
     cfg.dataDir = args.dataDir;
     cfg.documentsDir = args.documentsDir;
     if (!args.seed.empty()) cfg.seed = seedOf(args.seed);

@@ -54,13 +54,39 @@ void RunScene::buildPauseButton() {
     pauseGroup_.emplace(std::vector<RadioBox::Arg>{pause_btn, pause});
 }
 
-void RunScene::dropPauseButton() {
-    if (pause_btn) {
-        rt::Tween::killTweensOf(pause_btn.get());
-        if (auto* p = pause_btn->parent()) p->removeChild(*pause_btn);
+void RunScene::unhook(rt::DisplayObject& piece) {
+    rt::Tween::killTweensOf(&piece);
+    if (auto* p = piece.parent()) p->removeChild(piece);
+}
+
+void RunScene::dropMainLayer() {
+    for (auto* l : {&bgLayer, &roadLayer, &heroLayer}) {
+        if (*l) (*l)->removeChildren();
+        drop(*l);
     }
+    drop(boomsLayer);
+    art::release(stageShadow);
+    drop(sprite);
+    if (hero) rt::Tween::killTweensOf(hero.get());
+    hero.reset();
+}
+
+void RunScene::dropPauseButton() {
     pauseGroup_.reset();
-    pause_btn.reset();
+    drop(pause_btn);
+}
+
+void RunScene::dropPauseShadow() {
+    if (pauseShadow) rt::Tween::killTweensOf(pauseShadow.get());
+    art::release(pauseShadow);
+}
+
+void RunScene::dropPauseBoard() { drop(pauseBoard); }
+
+void RunScene::dropScore() {
+    drop(scoreTitle);
+    for (auto& digit : scoreArray) drop(digit);
+    scoreArray.clear();
 }
 
 void RunScene::buildPauseShadow() {

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "runtime/AssetFile.hpp"
+#include "runtime/AssetsFolder.hpp"
 #include "runtime/PngRows.hpp"
 #include "runtime/Renderer.hpp"
 
@@ -169,11 +170,13 @@ fs::path Resources::defaultAssetsDir() {
     // Names relative to the APK: SDL's file streams read them from the package's assets.
     return {};
 #endif
-    if (const char* env = std::getenv("PLUMEROC_ASSETS"); env && *env) return env;
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return "assets";
-    return exe.parent_path() / "assets";
+    auto places = assetsPlaces();
+    auto found = findAssetsFolder(places);
+    if (!found.folder.empty()) return found.folder;
+    // Programs check first (plumeroc stops with this line); here every resource will be missing.
+    std::fprintf(stderr, "%s\n", found.failure().c_str());
+    fs::path exeDir = places.executable.parent_path();
+    return exeDir.is_absolute() ? exeDir / "assets" : fs::path("/nonexistent/plumeroc-assets");
 }
 
 }  // namespace rt
