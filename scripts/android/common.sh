@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the Android scripts: the app's properties, the generated resources and the version.
 android_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 prop() { sed -n "s/^$1=//p" "$android_root/android/plumeroc.properties"; }
