@@ -97,9 +97,11 @@ const MixApi& loadMixer() {
         get(api.HaltChannel, "Mix_HaltChannel");
         get(api.Playing, "Mix_Playing");
         get(api.Volume, "Mix_Volume");
-        get(api.MasterVolume, "Mix_MasterVolume");
         get(api.SetPostMix, "Mix_SetPostMix");
         if (!ok) api.error = std::string(kMixerLibrary) + " lacks a function the game uses";
+        // Since SDL_mixer 2.6; an older one plays at full master volume.
+        api.MasterVolume =
+            reinterpret_cast<decltype(api.MasterVolume)>(dlsym(lib, "Mix_MasterVolume"));
     });
     return api;
 }
@@ -339,7 +341,7 @@ std::optional<DeviceSpec> openDevice() {
     Uint16 format = 0;
     mix().QuerySpec(&freq, &format, &channels);
     mix().AllocateChannels(kChannels);
-    mix().MasterVolume(kMasterVolume);
+    if (mix().MasterVolume) mix().MasterVolume(kMasterVolume);
     DeviceSpec spec{freq > 0 ? freq : 44100,
                     std::max(1, int(SDL_AUDIO_BITSIZE(format) / 8) * channels), nullptr};
     // SDL converts whatever the device takes from the float stereo asked for; the check only
