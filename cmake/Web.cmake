@@ -37,9 +37,7 @@ add_compile_options(-fwasm-exceptions
   "SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/web/charconv_float.hpp")
 add_link_options(-fwasm-exceptions)
 
-# The page's copy of the assets (scripts/web/assets.py: Ogg sounds, small pictures) and the
-# font subset, preloaded into the page's file system.
+# The page's copy of the assets (scripts/web/assets.py: Ogg sounds, small pictures, the font
+# subset), preloaded into the page's file system.
 set(PLUMEROC_WEB_ASSETS "${CMAKE_BINARY_DIR}/assets" CACHE PATH
   "The page's assets folder, made by scripts/web/assets.py")
-set(PLUMEROC_WEB_FONT "${CMAKE_BINARY_DIR}/font/DejaVuSans.ttf" CACHE FILEPATH
-  "The font subset, made by scripts/web/assets.py")

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The page's own copy of the assets, made as small as it can be without audible or visible loss.
 
-    scripts/web/assets.py SRC_ASSETS OUT_DIR --font FONT --chars-from DIR [DIR...]
+    scripts/web/assets.py SRC_ASSETS OUT_DIR --chars-from DIR [DIR...]
 
 - Every WAV becomes Ogg Vorbis (oggenc -q 4). A looping sound (the music) is checked after the
   encoding, and the build stops when it fails: the decoded Ogg keeps the WAV's exact sample count
@@ -9,8 +9,8 @@
   first samples steps no more than the largest step anywhere else in it (no click).
 - Every PNG goes through pngquant (quality 85-100, so nothing it cannot keep close is quantised)
   and then optipng, lossless; where quantising would lose too much it is only optimised.
-- The font becomes a subset of the characters the game can draw: printable ASCII and Latin-1,
-  and every other character found in the game's sources and text assets.
+- A font (.ttf) becomes a subset of the characters the game can draw: printable ASCII and
+  Latin-1, and every other character found in the game's sources and text assets.
 - Anything else is copied as it is; --note TEXT adds build.txt with TEXT (the game never reads
   it: a second build that differs in one asset, for the update test).
 Files already made from an unchanged source are kept (the build runs this every time).
@@ -134,8 +134,6 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("src")
     ap.add_argument("out")
-    ap.add_argument("--font", required=True)
-    ap.add_argument("--font-out", required=True)
     ap.add_argument("--chars-from", nargs="+", default=[])
     ap.add_argument("--note", default="")
     a = ap.parse_args()
@@ -153,6 +151,9 @@ def main():
         elif n.endswith(".png"):
             picture(src, a.out)
             made.add(n)
+        elif n.endswith(".ttf"):
+            font(src, os.path.join(a.out, n), a.chars_from)
+            made.add(n)
         else:
             out = os.path.join(a.out, n)
             if not fresh(out, src):
@@ -167,13 +168,10 @@ def main():
     for n in os.listdir(a.out):
         if n not in made:
             os.remove(os.path.join(a.out, n))
-    os.makedirs(os.path.dirname(a.font_out), exist_ok=True)
-    font(a.font, a.font_out, a.chars_from)
     for line in report:
         print("loop ok: " + line)
     size = lambda d: sum(os.path.getsize(os.path.join(d, n)) for n in os.listdir(d))
-    print(f"assets: {size(a.src)} -> {size(a.out)} bytes; font {os.path.getsize(a.font)} -> "
-          f"{os.path.getsize(a.font_out)} bytes")
+    print(f"assets: {size(a.src)} -> {size(a.out)} bytes")
 
 
 if __name__ == "__main__":

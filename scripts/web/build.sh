@@ -7,6 +7,7 @@
 #
 #   scripts/web/build.sh [DIR]      # DIR defaults to build-web
 #   PLUMEROC_WEB_NOTE=TEXT ...      # one more asset, build.txt (a build that differs in an asset)
+#   PLUMEROC_WEB_BUILD_TYPE=Release # the program built for speed (default MinSizeRel: for size)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
@@ -30,14 +31,13 @@ cmake --build build --target assets -j "$jobs"
 
 # The page's copy: Ogg Vorbis sounds (their loops checked), quantised pictures, the font subset.
 mkdir -p "$dir"
-/usr/bin/python3 scripts/web/assets.py build/assets "$dir/assets" \
-  --font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf --font-out "$dir/font/DejaVuSans.ttf" \
-  --chars-from src build/assets --note "${PLUMEROC_WEB_NOTE:-}" 2> >(grep -v "FFTM NOT subset" >&2)
+/usr/bin/python3 scripts/web/assets.py build/assets "$dir/assets" --chars-from src build/assets \
+  --note "${PLUMEROC_WEB_NOTE:-}" 2> >(grep -v "FFTM NOT subset" >&2)
 
 # Configured every time: the prefix moves when deps.sh changes.
 emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=${PLUMEROC_WEB_BUILD_TYPE:-MinSizeRel} -DPLUMEROC_TESTS=OFF \
   -DPLUMEROC_BENCH=OFF -DPLUMEROC_WEB_PREFIX="$prefix" -DPLUMEROC_WEB_ASSETS="$dir/assets" \
-  -DPLUMEROC_WEB_FONT="$dir/font/DejaVuSans.ttf" >/dev/null
+  >/dev/null
 cmake --build "$dir" -j "$jobs"
 # The icons come from the art tool (a placeholder where it cannot draw them yet).
 /usr/bin/python3 scripts/web/site.py "$dir/site" --web web --artgen build/tools/artgen/artgen
