@@ -39,6 +39,6 @@ emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=${PLUMEROC_WEB_BUILD_TY
   -DPLUMEROC_BENCH=OFF -DPLUMEROC_WEB_PREFIX="$prefix" -DPLUMEROC_WEB_ASSETS="$dir/assets" \
   >/dev/null
 cmake --build "$dir" -j "$jobs"
-# The icons come from the art tool (a placeholder where it cannot draw them yet).
+# The icons come from the art tool (a plain placeholder if it cannot draw them).
 /usr/bin/python3 scripts/web/site.py "$dir/site" --web web --artgen build/tools/artgen/artgen
 echo "$dir/site"
