@@ -10,7 +10,7 @@
 import { mkdtempSync, readFileSync, readdirSync, writeFileSync, mkdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import puppeteer from "puppeteer-core";
+import { checks, launch } from "./harness.mjs";
 import { serve } from "./server.mjs";
 import { stageToPage } from "./stage.mjs";
 
@@ -20,7 +20,6 @@ const outAt = args.indexOf("--out");
 const work = mkdtempSync(join(tmpdir(), "plumeroc-web-"));
 const out = outAt >= 0 ? resolve(args[outAt + 1]) : work;
 mkdirSync(out, { recursive: true });
-const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
 
 // CPU time (clock ticks) of a process and all its descendants: the browser's whole work,
 // its GPU process (the software WebGL) included.
@@ -40,27 +39,17 @@ function treeCpuTicks(rootPid) {
   return sum;
 }
 
-let passed = 0, failed = 0;
-function check(name, ok, detail = "") {
-  if (ok) passed++;
-  else failed++;
-  console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? ": " + detail : ""}`);
-  return ok;
-}
+const { check, summary } = checks();
 
 // ---- the loopback server: the site folder, nothing else
 const server = await serve(site);
 const origin = server.origin;
 
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  userDataDir: join(work, "profile"),  // kept across the reload: the page's IndexedDB lives here
-  args: ["--headless=new", "--no-sandbox", "--enable-unsafe-swiftshader", "--use-gl=angle",
-         "--use-angle=swiftshader", "--ignore-gpu-blocklist", "--window-size=960,640",
-         "--no-first-run", "--no-default-browser-check",
-         "--autoplay-policy=document-user-activation-required"],  // as a browser a player opens
-  defaultViewport: { width: 960, height: 640 },
+// The profile is kept across the reload: the page's IndexedDB lives there. Sound as in a browser
+// a player opens.
+const browser = await launch(join(work, "profile"), {
+  args: ["--window-size=960,640", "--autoplay-policy=document-user-activation-required"],
+  viewport: { width: 960, height: 640 },
 });
 
 // Waits until pred(state) holds, looking every few milliseconds; returns [state, page time ms].
@@ -356,5 +345,4 @@ try {
   server.close();
   if (out !== work) rmSync(work, { recursive: true, force: true });
 }
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+process.exit(summary());

@@ -8,7 +8,7 @@
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import puppeteer from "puppeteer-core";
+import { launch } from "./harness.mjs";
 import { serve } from "./server.mjs";
 
 const args = process.argv.slice(2);
@@ -20,12 +20,7 @@ const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 async function visit(site) {
   const server = await serve(site);
   const profile = mkdtempSync(join(tmpdir(), "plumeroc-visit-"));
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true, userDataDir: profile,
-    args: ["--headless=new", "--no-sandbox", "--enable-unsafe-swiftshader", "--use-gl=angle",
-           "--use-angle=swiftshader", "--ignore-gpu-blocklist", "--window-size=960,640"],
-    defaultViewport: { width: 960, height: 640 },
-  });
+  const browser = await launch(profile, { args: ["--window-size=960,640"], viewport: { width: 960, height: 640 } });
   try {
     const page = await browser.newPage();
     await page.goto(server.origin + "/", { waitUntil: "load" });

@@ -11,7 +11,7 @@
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import puppeteer from "puppeteer-core";
+import { checks, launch } from "./harness.mjs";
 import { serve } from "./server.mjs";
 import { drawnBox, stageBox, stageToPage } from "./stage.mjs";
 
@@ -23,26 +23,13 @@ const work = mkdtempSync(join(tmpdir(), "plumeroc-phone-"));
 const out = outAt >= 0 ? resolve(args[outAt + 1]) : work;
 mkdirSync(out, { recursive: true });
 
-let passed = 0, failed = 0;
-function check(name, ok, detail = "") {
-  if (ok) passed++;
-  else failed++;
-  console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? ": " + detail : ""}`);
-  return ok;
-}
+const { check, summary } = checks();
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 const server = await serve(siteA);
 server.warm(siteB);
 const origin = server.origin;
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-  headless: true,
-  userDataDir: join(work, "profile"),
-  args: ["--headless=new", "--no-sandbox", "--enable-unsafe-swiftshader", "--use-gl=angle",
-         "--use-angle=swiftshader", "--ignore-gpu-blocklist", "--no-first-run",
-         "--no-default-browser-check", "--autoplay-policy=document-user-activation-required"],
-});
+const browser = await launch(join(work, "profile"), { args: ["--autoplay-policy=document-user-activation-required"] });
 
 const phone = (w, h) => ({ width: w, height: h, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true,
                            isLandscape: w > h });
@@ -372,5 +359,4 @@ try {
 await browser.close();
 server.close();
 if (out !== work) rmSync(work, { recursive: true, force: true });
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+process.exit(summary());
