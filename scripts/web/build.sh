@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Makes the browser version from nothing: the web libraries (scripts/web/deps.sh), the assets
-# (the native build's artgen and soundgen, then the page's smaller copy: scripts/web/assets.py),
-# the game for WebAssembly built for size, and the site (scripts/web/site.py) into DIR/site:
-# index.html, sw.js, manifest.webmanifest, icons/, plumeroc.js, plumeroc.wasm and
-# plumeroc.data. Serve that folder (see the README) and open it.
+# Makes the browser version from nothing: the web libraries (scripts/web/deps.sh, built for
+# size), the assets (the native build's artgen and soundgen, then the page's smaller copy:
+# scripts/web/assets.py), the game for WebAssembly (built for speed), and the site
+# (scripts/web/site.py) into DIR/site: index.html, sw.js, manifest.webmanifest, icons/,
+# plumeroc.js, plumeroc.wasm and plumeroc.data. Serve that folder (see the README) and open it.
 #
 #   scripts/web/build.sh [DIR]      # DIR defaults to build-web
 #   PLUMEROC_WEB_NOTE=TEXT ...      # one more asset, build.txt (a build that differs in an asset)
-#   PLUMEROC_WEB_BUILD_TYPE=Release # the program built for speed (default MinSizeRel: for size)
+#   PLUMEROC_WEB_BUILD_TYPE=MinSizeRel  # the game built for size too (default Release: it starts
+#                                   # about a fifth sooner for 60 KB more on the wire)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
@@ -35,7 +36,7 @@ mkdir -p "$dir"
   --note "${PLUMEROC_WEB_NOTE:-}" 2> >(grep -v "FFTM NOT subset" >&2)
 
 # Configured every time: the prefix moves when deps.sh changes.
-emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=${PLUMEROC_WEB_BUILD_TYPE:-MinSizeRel} -DPLUMEROC_TESTS=OFF \
+emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=${PLUMEROC_WEB_BUILD_TYPE:-Release} -DPLUMEROC_TESTS=OFF \
   -DPLUMEROC_BENCH=OFF -DPLUMEROC_WEB_PREFIX="$prefix" -DPLUMEROC_WEB_ASSETS="$dir/assets" \
   >/dev/null
 cmake --build "$dir" -j "$jobs"
