@@ -183,6 +183,8 @@ struct EndCase {
     Records before, after;
     int coinsBefore, coinsAfter;
 };
+// The case's name where a test prints its parameter (not its bytes).
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class RunEnds : public RunTest, public ::testing::WithParamInterface<EndCase> {};
 
@@ -385,6 +387,8 @@ struct LeaveCase {
     const char* how;  // "again", "menu", "back", "focus"
     int scene;
 };
+// The case's name where a test prints its parameter (not its bytes).
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 
 class LeaveWonRun : public RunTest, public ::testing::WithParamInterface<LeaveCase> {};
 
@@ -630,6 +634,8 @@ struct ShopCase {
     const char* result;
     int coinsAfter, itemAfter;
 };
+// The case's name where a test prints its parameter (not its bytes).
+void PrintTo(const ShopCase& c, std::ostream* os) { *os << c.name; }
 
 class ShopFromTheBar : public RunTest, public ::testing::WithParamInterface<ShopCase> {};
 
