@@ -724,12 +724,8 @@ TEST_F(RunTest, AnEndedRunLeavesNothingBehind) {
 // Whichever part saves first (the skill bar's items at a run's start, the run's end) says it, once
 // for the game; a relaunch, a new game, says it again.
 TEST_F(RunTest, AFailedSaveLetsTheRunEndAndIsSaidOnceAGame) {
-    auto file = ComInfo::cookie().file();
-    ComInfo::close();
-    std::filesystem::remove(file);
-    std::filesystem::create_directories(file / "keep");
     testing::internal::CaptureStderr();
-    ComInfo::load(game.dataDir());
+    game.storeInMemoryOnly();
     ASSERT_FALSE(ComInfo::cookie().persistent());
     testing::internal::GetCapturedStderr();
 
