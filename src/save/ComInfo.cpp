@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "save/DataCookie.hpp"
+#include "shell/Version.hpp"
 
 using json = nlohmann::json;
 
@@ -21,7 +22,7 @@ const std::array<std::string, 4> ComInfo::OtherGameLinks = {
 const std::array<int, 3> ComInfo::GoodsPriceArray = {10, 15, 20};
 const std::string ComInfo::xmlUrl = "https://games.korim.example/plumeroc/update-descriptor.xml";
 const std::string ComInfo::tempApkPath = "TidewellClient/TidewellMobile.apk";
-const std::string ComInfo::currentVersion = "1.0.1";
+const std::string ComInfo::currentVersion = game::kVersion;
 
 std::vector<std::array<int, 3>> ComInfo::LevelState = ComInfo::defaultLevelState();
 GoodsRecord ComInfo::GoodsState = ComInfo::defaultGoodsState();
