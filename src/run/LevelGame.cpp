@@ -1,7 +1,6 @@
 #include "run/LevelGame.hpp"
 
 #include <algorithm>
-#include <climits>
 #include <iostream>
 
 #include "art/ArtPicture.hpp"
