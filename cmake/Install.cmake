@@ -1,0 +1,75 @@
+# Installing the game (cmake --install BUILD --prefix P) and its Debian package (cpack -G DEB).
+#
+#   P/games/plumeroc (or P/bin with -DPLUMEROC_INSTALL_BINDIR=bin)   the executable
+#   P/share/plumeroc/                                              the assets
+#   P/share/applications/plumeroc.desktop                          the menu entry
+#   P/share/icons/hicolor/{48x48,...,512x512,scalable}/apps/        the icon
+#   P/share/metainfo/ID.metainfo.xml                               the software centre's entry
+#   P/share/doc/plumeroc/{copyright,changelog.gz}, P/share/man/man6/plumeroc.6.gz
+#
+# The executable finds the assets from its own place (src/runtime/AssetsFolder.hpp), so the
+# installed tree works wherever P is.
+
+set(PLUMEROC_INSTALL_BINDIR games CACHE STRING "Where the executable is installed, under the prefix")
+set(PLUMEROC_APPSTREAM_ID example.korim.plumeroc)
+set(PLUMEROC_MAINTAINER "The Plumeroc team <plumeroc@korim.example>")
+set(_pkg ${CMAKE_BINARY_DIR}/packaging)
+file(MAKE_DIRECTORY ${_pkg})
+
+# The release's date, in the changelog's form too.
+execute_process(COMMAND date -u -R -d "${PLUMEROC_RELEASE_DATE} 12:00"
+  OUTPUT_VARIABLE PLUMEROC_RELEASE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE
+  RESULT_VARIABLE _date_rc)
+if(NOT _date_rc EQUAL 0)
+  message(FATAL_ERROR "PLUMEROC_RELEASE_DATE is not a date: ${PLUMEROC_RELEASE_DATE}")
+endif()
+set(PLUMEROC_METAINFO ${_pkg}/${PLUMEROC_APPSTREAM_ID}.metainfo.xml)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/plumeroc.metainfo.xml.in ${PLUMEROC_METAINFO} @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/plumeroc.6.in ${_pkg}/plumeroc.6 @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${_pkg}/changelog @ONLY)
+
+# Debian wants the manual page and the changelog compressed, and the same bytes every build.
+foreach(f plumeroc.6 changelog)
+  add_custom_command(OUTPUT ${_pkg}/${f}.gz
+    COMMAND gzip -9nc ${_pkg}/${f} > ${_pkg}/${f}.gz
+    DEPENDS ${_pkg}/${f} VERBATIM)
+  list(APPEND _gz ${_pkg}/${f}.gz)
+endforeach()
+add_custom_target(packaging_files ALL DEPENDS ${_gz})
+
+install(TARGETS plumeroc RUNTIME DESTINATION ${PLUMEROC_INSTALL_BINDIR})
+install(DIRECTORY ${PLUMEROC_ASSETS_DIR}/ DESTINATION share/plumeroc
+  FILES_MATCHING PATTERN "*.png" PATTERN "*.clip" PATTERN "*.wav")
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/plumeroc.desktop DESTINATION share/applications)
+foreach(size ${PLUMEROC_ICON_SIZES})
+  install(FILES ${PLUMEROC_ICONS_DIR}/plumeroc-${size}.png
+    DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME plumeroc.png)
+endforeach()
+install(FILES ${PLUMEROC_ICONS_DIR}/plumeroc.svg DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES ${PLUMEROC_METAINFO} DESTINATION share/metainfo)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION share/doc/plumeroc RENAME copyright)
+install(FILES ${_pkg}/changelog.gz DESTINATION share/doc/plumeroc)
+install(FILES ${_pkg}/plumeroc.6.gz DESTINATION share/man/man6)
+
+# The Debian package: plumeroc_VERSION_ARCH.deb. Library dependencies are worked out from the
+# executable by dpkg-shlibdeps; SDL_mixer (opened only when sound starts) and the text font
+# (read from its Debian path) are named here, since no link records them.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME plumeroc)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "${PLUMEROC_MAINTAINER}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "one-touch side-scroller with a plumed bird
+Hold and the bird climbs, let go and it falls. Plumeroc scrolls three
+levels of ground, boxes and pickups beneath it, with timed skills, feather
+bursts on real physics, a coin shop and saved progress.")
+include(CPack)
