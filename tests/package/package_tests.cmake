@@ -26,3 +26,5 @@ if(DPKG_DEB AND DPKG_SHLIBDEPS)
     COMMAND bash ${_here}/deb_test.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
   set_tests_properties(deb_package PROPERTIES TIMEOUT 300)
 endif()
+
+add_test(NAME apt_source COMMAND bash ${_here}/apt_source_test.sh ${CMAKE_SOURCE_DIR})
