@@ -37,6 +37,22 @@ foreach(f plumeroc.6 changelog)
 endforeach()
 add_custom_target(packaging_files ALL DEPENDS ${_gz})
 
+# Screenshots by the headless driver, for a software centre once the project has a public home
+# page to serve them from (the metainfo lists none until then).
+set(_shots ${CMAKE_BINARY_DIR}/screenshots)
+add_custom_command(OUTPUT ${_shots}/title.png ${_shots}/levels.png ${_shots}/run.png
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${_shots}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${_shots}
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:plumeroc> --headless
+    --assets-dir ${PLUMEROC_ASSETS_DIR} --data-dir ${_shots}/.data --documents-dir ${_shots}/.docs
+    --script ${CMAKE_SOURCE_DIR}/packaging/screenshots.txt
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${_shots}/.data ${_shots}/.docs
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  DEPENDS plumeroc ${CMAKE_SOURCE_DIR}/packaging/screenshots.txt
+  COMMENT "Screenshots into ${_shots}" VERBATIM)
+add_custom_target(screenshots ALL DEPENDS ${_shots}/title.png ${_shots}/levels.png ${_shots}/run.png)
+add_dependencies(screenshots assets)
+
 install(TARGETS plumeroc RUNTIME DESTINATION ${PLUMEROC_INSTALL_BINDIR})
 install(DIRECTORY ${PLUMEROC_ASSETS_DIR}/ DESTINATION share/plumeroc
   FILES_MATCHING PATTERN "*.png" PATTERN "*.clip" PATTERN "*.wav")
