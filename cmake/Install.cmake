@@ -55,7 +55,26 @@ add_dependencies(screenshots assets)
 
 install(TARGETS plumeroc RUNTIME DESTINATION ${PLUMEROC_INSTALL_BINDIR})
 install(DIRECTORY ${PLUMEROC_ASSETS_DIR}/ DESTINATION share/plumeroc
-  FILES_MATCHING PATTERN "*.png" PATTERN "*.clip" PATTERN "*.wav")
+  FILES_MATCHING PATTERN "*.png" PATTERN "*.clip" PATTERN "*.wav" PATTERN "*.ttf")
+# A font shipped in the assets that Debian already has (DejaVu) becomes, under /usr, a relative
+# link to Debian's copy: one font on the system, and the package depends on fonts-dejavu-core.
+install(CODE [[
+  if(CMAKE_INSTALL_PREFIX MATCHES "(^|/)usr$")
+    file(GLOB _fonts "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/plumeroc/*.ttf")
+    foreach(_f ${_fonts})
+      get_filename_component(_n "${_f}" NAME)
+      set(_debian /usr/share/fonts/truetype/dejavu/${_n})
+      if(EXISTS "${_debian}" AND NOT IS_SYMLINK "${_f}")
+        file(SHA256 "${_f}" _a)
+        file(SHA256 "${_debian}" _b)
+        if(_a STREQUAL _b)
+          file(REMOVE "${_f}")
+          file(CREATE_LINK ../fonts/truetype/dejavu/${_n} "${_f}" SYMBOLIC)
+        endif()
+      endif()
+    endforeach()
+  endif()
+]])
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/plumeroc.desktop DESTINATION share/applications)
 foreach(size ${PLUMEROC_ICON_SIZES})
   install(FILES ${PLUMEROC_ICONS_DIR}/plumeroc-${size}.png
