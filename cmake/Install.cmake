@@ -75,7 +75,27 @@ install(CODE [[
     endforeach()
   endif()
 ]])
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/plumeroc.desktop DESTINATION share/applications)
+# The menu entry starts the executable by its full installed path: /usr/games is not on every
+# PATH (root's), and PREFIX/games or ~/.local/bin often on none. A path that would need quoting
+# leaves the plain name to PATH.
+# The build tree's copy (for the validator), for the configured prefix.
+set(PLUMEROC_DESKTOP_ENTRY ${_pkg}/plumeroc.desktop)
+set(PLUMEROC_EXEC ${CMAKE_INSTALL_PREFIX}/${PLUMEROC_INSTALL_BINDIR}/plumeroc)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/plumeroc.desktop.in ${PLUMEROC_DESKTOP_ENTRY} @ONLY)
+# The installed one, for the prefix it is installed under.
+install(CODE "set(_plumeroc_entry_in \"${CMAKE_SOURCE_DIR}/packaging/plumeroc.desktop.in\")
+  set(_plumeroc_bindir \"${PLUMEROC_INSTALL_BINDIR}\")")
+install(CODE [[
+  set(_exec "${CMAKE_INSTALL_PREFIX}/${_plumeroc_bindir}/plumeroc")
+  if(NOT _exec MATCHES "^[A-Za-z0-9/._+-]+$")
+    set(_exec plumeroc)
+  endif()
+  set(PLUMEROC_EXEC "${_exec}")
+  set(_out "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/applications/plumeroc.desktop")
+  message(STATUS "Installing: ${_out}")
+  configure_file("${_plumeroc_entry_in}" "${_out}" @ONLY)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${_out}")
+]])
 foreach(size ${PLUMEROC_ICON_SIZES})
   install(FILES ${PLUMEROC_ICONS_DIR}/plumeroc-${size}.png
     DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME plumeroc.png)

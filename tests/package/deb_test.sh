@@ -31,6 +31,8 @@ for s in 48 64 128 256 512; do
     fail "the ${s}px icon: $(file "$r/share/icons/hicolor/${s}x$s/apps/plumeroc.png")"
 done
 grep -q "MIT License" "$r/share/doc/plumeroc/copyright" || fail "copyright"
+grep -qx "Exec=/usr/games/plumeroc" "$r/share/applications/plumeroc.desktop" ||
+  fail "the entry's Exec: $(grep Exec "$r/share/applications/plumeroc.desktop")"
 if file "$r/games/plumeroc" | grep -q "not stripped"; then fail "the executable is not stripped"; fi
 
 play "$r/games/plumeroc" /

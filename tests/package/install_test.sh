@@ -20,6 +20,13 @@ done
 grep -q "release version=\"$version\"" "$prefix/share/metainfo/example.korim.plumeroc.metainfo.xml" ||
   fail "the metainfo's release is not $version"
 [ "$("$prefix/games/plumeroc" --version)" = "plumeroc $version" ] || fail "--version"
+# The menu entry starts the installed executable wherever the prefix is, and validates.
+entry="$prefix/share/applications/plumeroc.desktop"
+grep -qx "Exec=$prefix/games/plumeroc" "$entry" || fail "the entry's Exec: $(grep Exec "$entry")"
+if command -v desktop-file-validate >/dev/null 2>&1; then
+  out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
+  [ -z "$out" ] || fail "desktop-file-validate: $out"
+fi
 
 play "$prefix/games/plumeroc" /
 play "$prefix/games/plumeroc" "$HOME"

@@ -8,7 +8,7 @@ set(_here ${CMAKE_CURRENT_SOURCE_DIR}/package)
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
 if(DESKTOP_FILE_VALIDATE)
   add_test(NAME desktop_entry
-    COMMAND ${DESKTOP_FILE_VALIDATE} ${CMAKE_SOURCE_DIR}/packaging/plumeroc.desktop)
+    COMMAND ${DESKTOP_FILE_VALIDATE} ${PLUMEROC_DESKTOP_ENTRY})
   # The validator says what is wrong but exits 0 on hints: any output is a finding.
   set_tests_properties(desktop_entry PROPERTIES FAIL_REGULAR_EXPRESSION ".")
 endif()
