@@ -12,6 +12,8 @@ PACKAGES=(
   clang libclang-rt-dev clang-format
   # the desktop package and its checks
   dpkg-dev fakeroot file lintian desktop-file-utils appstream
+  # The Android checks: JNI headers, and a code-less package made, signed and verified
+  aapt zipalign apksigner android-framework-res openjdk-17-jdk-headless
 )
 
 mapfile -t missing < <(bash "$(dirname "$0")/missing-packages.sh" "${PACKAGES[@]}")
