@@ -54,8 +54,7 @@ add_custom_target(screenshots ALL DEPENDS ${_shots}/title.png ${_shots}/levels.p
 add_dependencies(screenshots assets)
 
 install(TARGETS plumeroc RUNTIME DESTINATION ${PLUMEROC_INSTALL_BINDIR})
-install(DIRECTORY ${PLUMEROC_ASSETS_DIR}/ DESTINATION share/plumeroc
-  FILES_MATCHING PATTERN "*.png" PATTERN "*.clip" PATTERN "*.wav" PATTERN "*.ttf")
+install(DIRECTORY ${PLUMEROC_ASSETS_DIR}/ DESTINATION share/plumeroc PATTERN "*.tmp" EXCLUDE)
 # A font shipped in the assets that Debian already has (DejaVu) becomes, under /usr, a relative
 # link to Debian's copy: one font on the system, and the package depends on fonts-dejavu-core.
 install(CODE [[
@@ -102,7 +101,23 @@ foreach(size ${PLUMEROC_ICON_SIZES})
 endforeach()
 install(FILES ${PLUMEROC_ICONS_DIR}/plumeroc.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${PLUMEROC_METAINFO} DESTINATION share/metainfo)
-install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION share/doc/plumeroc RENAME copyright)
+# The copyright file: LICENSE, then the licence of each font the assets carry (NAME-LICENSE.txt).
+install(CODE "set(_plumeroc_license \"${CMAKE_SOURCE_DIR}/LICENSE\")
+  set(_plumeroc_assets \"${PLUMEROC_ASSETS_DIR}\")")
+install(CODE [[
+  file(READ "${_plumeroc_license}" _text)
+  file(GLOB _font_licences "${_plumeroc_assets}/*-LICENSE.txt")
+  foreach(_l ${_font_licences})
+    get_filename_component(_n "${_l}" NAME)
+    string(REPLACE "-LICENSE.txt" "" _font "${_n}")
+    file(READ "${_l}" _lt)
+    string(APPEND _text "\n-----\n\nThe font ${CMAKE_INSTALL_PREFIX}/share/plumeroc/${_font}.ttf comes under this licence:\n\n${_lt}")
+  endforeach()
+  set(_out "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/doc/plumeroc/copyright")
+  message(STATUS "Installing: ${_out}")
+  file(WRITE "${_out}" "${_text}")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${_out}")
+]])
 install(FILES ${_pkg}/changelog.gz DESTINATION share/doc/plumeroc)
 install(FILES ${_pkg}/plumeroc.6.gz DESTINATION share/man/man6)
 

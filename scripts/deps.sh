@@ -24,7 +24,7 @@ fi
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "Missing packages. Run this once, then try again:"
-  echo "sudo apt-get install -y ${missing[*]}"
+  echo "sudo apt-get -o DPkg::Lock::Timeout=600 install -y ${missing[*]}"
   exit 1
 fi
 

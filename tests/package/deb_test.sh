@@ -31,10 +31,20 @@ for s in 48 64 128 256 512; do
     fail "the ${s}px icon: $(file "$r/share/icons/hicolor/${s}x$s/apps/plumeroc.png")"
 done
 grep -q "MIT License" "$r/share/doc/plumeroc/copyright" || fail "copyright"
+if [ -e "$r/share/plumeroc/DejaVuSans.ttf" ] || [ -L "$r/share/plumeroc/DejaVuSans.ttf" ]; then
+  grep -q "DejaVu" "$r/share/doc/plumeroc/copyright" || fail "the copyright file lacks the font's licence"
+fi
 grep -qx "Exec=/usr/games/plumeroc" "$r/share/applications/plumeroc.desktop" ||
   fail "the entry's Exec: $(grep Exec "$r/share/applications/plumeroc.desktop")"
 if file "$r/games/plumeroc" | grep -q "not stripped"; then fail "the executable is not stripped"; fi
 
+# The package's font may be a link to Debian's copy (fonts-dejavu-core, a dependency); the
+# unpacked tree finds it where an installed system has it.
+if [ -L "$r/share/plumeroc/DejaVuSans.ttf" ]; then
+  mkdir -p "$r/share/fonts/truetype"
+  ln -s /usr/share/fonts/truetype/dejavu "$r/share/fonts/truetype/dejavu"
+  [ -f "$r/share/plumeroc/DejaVuSans.ttf" ] || fail "the font link leads nowhere"
+fi
 play "$r/games/plumeroc" /
 
 if command -v lintian >/dev/null 2>&1; then

@@ -40,7 +40,7 @@ mkdir -p "$tmp/cwd/share"
 cp -r "$tmp/assets" "$tmp/cwd/assets"
 cp -r "$tmp/assets" "$tmp/cwd/share/plumeroc"
 code=0
-(cd "$tmp/cwd/share" && "$prefix/games/plumeroc" --headless --script "$here/play.txt" \
+(cd "$tmp/cwd/share" && "$prefix/games/plumeroc" --headless --script "$script" \
   >"$tmp/out" 2>"$tmp/err") || code=$?
 [ "$code" -eq 1 ] || fail "no assets: exit $code, not 1"
 [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "no assets: not one line: $(cat "$tmp/err")"
@@ -49,5 +49,5 @@ grep -q "no assets folder found; looked in:.*$prefix/share/plumeroc (no such fol
 [ ! -s "$tmp/out" ] || fail "no assets: it played: $(cat "$tmp/out")"
 # --assets-dir points it at them.
 (cd / && "$prefix/games/plumeroc" --assets-dir "$tmp/assets" --headless --data-dir "$tmp/data" \
-  --script "$here/play.txt" | grep -q '"scene":4') || fail "--assets-dir"
+  --script "$script" | grep -q '"scene":4') || fail "--assets-dir"
 echo "ok: no assets is one line and exit 1; --assets-dir finds them"
