@@ -344,15 +344,10 @@ TEST_F(OddStore, AFullDiskIsNamedAndSavingAgainIsSaid) {
         ComInfo::load(small / "b");
         if (!ComInfo::cookie().persistent()) return 3;
         fill(small / "filler");
-        for (int i = 0; i < 5; ++i) {
-            ComInfo::GoodsState.coins += 1000;
-            ComInfo::sayIfUnsaved(ComInfo::updateGoodsCookie(), "Shop");
-        }
+        for (int i = 0; i < 5; ++i) ComInfo::reportSave(ComInfo::addCoins(1000), "Shop");
         fs::remove(small / "filler");
-        for (int i = 0; i < 3; ++i) {
-            ComInfo::GoodsState.coins++;
-            if (!ComInfo::sayIfUnsaved(ComInfo::updateGoodsCookie(), "Shop")) return 4;
-        }
+        for (int i = 0; i < 3; ++i)
+            if (!ComInfo::reportSave(ComInfo::addCoins(1), "Shop")) return 4;
         return 0;
     });
     if (code == 77) GTEST_SKIP() << "mounts are not allowed here";
@@ -380,9 +375,9 @@ TEST_F(OddStore, ASecondCopyNeverOverwritesTheFirstsProgress) {
         signal(aReady[1]);
         if (!awaitSignal(bLoaded[0])) return 5;
         for (int i = 0; i < 300; ++i) {  // 300 purchases, each saved at once
-            ComInfo::GoodsState.coins -= 1;
-            ComInfo::GoodsState.items[i % 3] += 1;
-            if (!ComInfo::updateGoodsCookie()) return 6;
+            std::array<int, 3> one{};
+            one[size_t(i % 3)] = 1;
+            if (!ComInfo::spendCoins(1, one)) return 6;
         }
         signal(aDone[1]);
         return 0;
@@ -393,11 +388,8 @@ TEST_F(OddStore, ASecondCopyNeverOverwritesTheFirstsProgress) {
         bool sawSaved = ComInfo::GoodsState == GoodsRecord{1000, {0, 0, 0}};
         signal(bLoaded[1]);
         if (!awaitSignal(aDone[0])) return 5;
-        for (int i = 0; i < 30; ++i) {  // and closes last
-            ComInfo::GoodsState.coins -= 2;
-            ComInfo::GoodsState.items[0] += 1;
-            ComInfo::sayIfUnsaved(ComInfo::updateGoodsCookie(), "ShopBoard");
-        }
+        for (int i = 0; i < 30; ++i)  // and closes last
+            ComInfo::reportSave(ComInfo::spendCoins(2, {1, 0, 0}), "ShopBoard");
         int bad = sawSaved ? 0 : 1;
         if (!ComInfo::anotherCopyRunning()) bad |= 2;
         if (ComInfo::cookie().persistent()) bad |= 4;
