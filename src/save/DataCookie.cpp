@@ -68,6 +68,17 @@ std::vector<fs::path> moveLinksAside(const fs::path& file, std::string& why) {
 
 const char* kMemoryOnly = "progress is kept in memory only for this run";
 
+// Once the old file is set aside: a fresh store in its place, ending the line that says so.
+std::unique_ptr<rt::KeyValueStore> startAfresh(const fs::path& dataDir, const std::string& name) {
+    auto store = rt::KeyValueStore::open(dataDir, name);
+    if (store->ok())
+        std::cerr << " and started a new one\n";
+    else
+        std::cerr << "; a new one could not be started (" << store->error() << "), so "
+                  << kMemoryOnly << "\n";
+    return store;
+}
+
 }  // namespace
 
 DataCookie::DataCookie(const std::string& name) {
@@ -106,14 +117,9 @@ void DataCookie::open(const fs::path& dataDir, const std::string& name) {
                           << "\n";
                 break;
             }
-            store_ = rt::KeyValueStore::open(dataDir, name);
             std::cerr << "DataCookie: the store " << file << " was not readable (" << why
                       << "); kept it as " << aside;
-            if (store_->ok())
-                std::cerr << " and started a new one\n";
-            else
-                std::cerr << "; a new one could not be started (" << store_->error() << "), so "
-                          << kMemoryOnly << "\n";
+            store_ = startAfresh(dataDir, name);
             break;
         }
         case Status::Link: {
@@ -126,14 +132,9 @@ void DataCookie::open(const fs::path& dataDir, const std::string& name) {
                 store_ = rt::KeyValueStore::memory(why);
                 break;
             }
-            store_ = rt::KeyValueStore::open(dataDir, name);
             std::cerr << "DataCookie: " << why << "; kept the link as " << moved.front()
                       << " without following it";
-            if (store_->ok())
-                std::cerr << " and started a new store\n";
-            else
-                std::cerr << "; a new store could not be started (" << store_->error() << "), so "
-                          << kMemoryOnly << "\n";
+            store_ = startAfresh(dataDir, name);
             break;
         }
         case Status::ReadOnly:

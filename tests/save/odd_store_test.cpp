@@ -27,13 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream o;
-    o << in.rdbuf();
-    return o.str();
-}
-
 int lines(const std::string& s) { return int(std::count(s.begin(), s.end(), '\n')); }
 
 bool has(const std::string& s, const std::string& part) {
