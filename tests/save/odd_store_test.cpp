@@ -64,8 +64,8 @@ Child spawn(const std::function<int()>& body) {
 std::pair<int, std::string> inChild(const std::function<int()>& body) { return spawn(body).wait(); }
 
 // One byte through a pipe, to step two processes in turn.
-void signal(int fd) { (void)!write(fd, "x", 1); }
-bool awaitSignal(int fd) {
+void nudge(int fd) { (void)!write(fd, "x", 1); }
+bool awaitNudge(int fd) {
     char c;
     return read(fd, &c, 1) == 1;
 }
@@ -365,22 +365,22 @@ TEST_F(OddStore, ASecondCopyNeverOverwritesTheFirstsProgress) {
     ASSERT_EQ(pipe(aReady) | pipe(bLoaded) | pipe(aDone), 0);
     Child a = spawn([&] {
         ComInfo::load(dir);
-        signal(aReady[1]);
-        if (!awaitSignal(bLoaded[0])) return 5;
+        nudge(aReady[1]);
+        if (!awaitNudge(bLoaded[0])) return 5;
         for (int i = 0; i < 300; ++i) {  // 300 purchases, each saved at once
             std::array<int, 3> one{};
             one[size_t(i % 3)] = 1;
             if (!ComInfo::spendCoins(1, one)) return 6;
         }
-        signal(aDone[1]);
+        nudge(aDone[1]);
         return 0;
     });
     Child b = spawn([&] {
-        if (!awaitSignal(aReady[0])) return 5;
+        if (!awaitNudge(aReady[0])) return 5;
         ComInfo::load(dir);
         bool sawSaved = ComInfo::GoodsState == GoodsRecord{1000, {0, 0, 0}};
-        signal(bLoaded[1]);
-        if (!awaitSignal(aDone[0])) return 5;
+        nudge(bLoaded[1]);
+        if (!awaitNudge(aDone[0])) return 5;
         for (int i = 0; i < 30; ++i)  // and closes last
             ComInfo::reportSave(ComInfo::spendCoins(2, {1, 0, 0}), "ShopBoard");
         int bad = sawSaved ? 0 : 1;
@@ -408,11 +408,11 @@ TEST_F(OddStore, TheHoldEndsWithTheProcess) {
     ASSERT_EQ(pipe(ready), 0);
     Child a = spawn([&] {
         ComInfo::load(dir);
-        signal(ready[1]);
+        nudge(ready[1]);
         pause();
         return 0;
     });
-    ASSERT_TRUE(awaitSignal(ready[0]));
+    ASSERT_TRUE(awaitNudge(ready[0]));
     auto held = raw();
     EXPECT_EQ(held->status(), rt::KeyValueStore::Status::Locked);
     held.reset();
