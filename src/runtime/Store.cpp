@@ -82,8 +82,11 @@ class StoreLock {
         if (auto live = held[key].lock()) return live;
         std::string lockFile = file.string() + ".lock";
         // Never through a link, and never waiting on a FIFO someone put there.
-        int fd =
-            ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+        const int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+        int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | flags, 0644);
+        // A lock file made earlier in a folder now read-only still takes a lock read-only.
+        if (fd < 0 && (errno == EACCES || errno == EROFS))
+            fd = ::open(lockFile.c_str(), O_RDONLY | flags);
         if (fd < 0) return nullptr;
         struct stat st {};
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
