@@ -85,10 +85,11 @@ void AdvantureGame::onStart() {
 
     // On the stage, so that a press anywhere counts: on the pause button and on the boards too.
     auto& stage = *rt::Runtime::get().stage();
-    down_ =
-        stage.on<rt::PointerEvent>(rt::events::MOUSE_DOWN, [this](rt::PointerEvent&) { press(); });
-    up_ =
-        stage.on<rt::PointerEvent>(rt::events::MOUSE_UP, [this](rt::PointerEvent&) { release(); });
+    down_ = stage.on<rt::PointerEvent>(rt::events::MOUSE_DOWN,
+                                       [this](rt::PointerEvent&) { holdBy(HoldBy::Touch, true); });
+    up_ = stage.on<rt::PointerEvent>(rt::events::MOUSE_UP,
+                                     [this](rt::PointerEvent&) { holdBy(HoldBy::Touch, false); });
+    takeOneButton();
 }
 
 void AdvantureGame::levelReady(LevelGrid grid) {
@@ -129,7 +130,17 @@ void AdvantureGame::drawCircle() {
         return;
     }
     g.lineStyle(1, 0xFFFFFF, 0.5);
-    g.drawCircle(mouseX(), mouseY(), fingerR);
+    // A key's hold has no point of its own: the pointer's last place over the stage, or the
+    // bird when the pointer never came.
+    rt::Point at{mouseX(), mouseY()};
+    if (buttonOnly()) {
+        auto& stage = *rt::Runtime::get().stage();
+        if (auto p = stage.lastPointerOnStage())
+            at = circleLayer->globalToLocal(*p);
+        else if (hero)
+            at = circleLayer->globalToLocal(hero->localToGlobal({0, 0}));
+    }
+    g.drawCircle(at.x, at.y, fingerR);
     fingerR = fingerR > 20 ? 0 : fingerR + 2;
 }
 
@@ -205,6 +216,7 @@ void AdvantureGame::continueGame() {
 
 void AdvantureGame::onEnd() {
     stopListening();
+    dropOneButton();
     // Pending fades and the count-up belong to this run.
     for (const void* t :
          {static_cast<const void*>(pauseShadow.get()), static_cast<const void*>(pause_btn.get()),

@@ -138,16 +138,20 @@ void LevelGame::onStart() {
     // Presses count on the play area only (never on the skill bar); a finger lifts wherever it
     // has slid to (over the skill bar, over the shop), so lifts are heard on the whole stage.
     auto& stage = *rt::Runtime::get().stage();
-    input_.push_back(sprite->on(rt::events::TOUCH_BEGIN, [this](rt::Event&) { touch(true); }));
-    input_.push_back(stage.on(rt::events::TOUCH_END, [this](rt::Event&) { touch(false); }));
+    // Keys, pads and margin presses hold the bird through the same path (holdBy).
+    input_.push_back(
+        sprite->on(rt::events::TOUCH_BEGIN, [this](rt::Event&) { holdBy(HoldBy::Touch, true); }));
+    input_.push_back(
+        stage.on(rt::events::TOUCH_END, [this](rt::Event&) { holdBy(HoldBy::Touch, false); }));
     // The pointer steers only with Ctrl held: a plain press is the touch it comes with.
     input_.push_back(
         sprite->on<rt::PointerEvent>(rt::events::MOUSE_DOWN, [this](rt::PointerEvent& e) {
-            if (e.ctrlKey) touch(true);
+            if (e.ctrlKey) holdBy(HoldBy::Touch, true);
         }));
     input_.push_back(stage.on<rt::PointerEvent>(rt::events::MOUSE_UP, [this](rt::PointerEvent& e) {
-        if (e.ctrlKey) touch(false);
+        if (e.ctrlKey) holdBy(HoldBy::Touch, false);
     }));
+    takeOneButton();
 }
 
 void LevelGame::buildTutorial() {
@@ -402,6 +406,7 @@ void LevelGame::onEnd() {
     // Input first, so nothing reaches a half-torn run.
     for (auto& c : input_) c.remove();
     input_.clear();
+    dropOneButton();
     parsed_.remove();
     // The level's background picture goes with the run.
     if (isParent && isParent->bgBitmap && isParent->bgBitmap->picture())

@@ -78,7 +78,7 @@ class GameSceneControl : public rt::EventDispatcher {
     double periodMs_ = game::kTickMs;
     std::unique_ptr<rt::Timer> timer_;
     rt::Connection frame_;
-    rt::Connection keys_;
+    rt::Connection keys_, inputLost_;
     rt::Connection focus_;
     std::weak_ptr<void> mainAlive_;
     rt::CurrentInstance<GameSceneControl> currentInstance_{_root, this};
