@@ -51,4 +51,5 @@ class ScrollIndex {
     int pressed_ = kNone;
     double touchStartX_ = 0;
     rt::Connection press_, touchBegin_, touchEnd_;
+    std::shared_ptr<void> pager_;  // Left/Right at the focus ring's edge, the shoulders
 };

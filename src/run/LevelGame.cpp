@@ -9,6 +9,7 @@
 #include "art/ScoreLabel.hpp"
 #include "art/UI_map.hpp"
 #include "bird/SkillBox.hpp"
+#include "runtime/FocusRing.hpp"
 #include "runtime/Picture.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/Stage.hpp"
@@ -156,6 +157,7 @@ void LevelGame::onStart() {
 
 void LevelGame::buildTutorial() {
     skip_btn = BtnSprite::fromRow(UI_map::btnsIcon3Map, 0, "skip_btn", 330, 120);
+    rt::FocusRing::preferFocus(skip_btn);
     sprite->addChild(skip_btn);
     RadioBoxOptions skip;
     skip.btnF = [this] { Skip(); };

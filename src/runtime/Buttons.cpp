@@ -72,7 +72,13 @@ std::optional<PadButton> padButtonNamed(std::string_view name) {
     return std::nullopt;
 }
 
-Buttons::Buttons(Stage& stage) : stage_(stage), focus_(std::make_unique<FocusRing>(stage)) {}
+Buttons::Buttons(Stage& stage) : stage_(stage), focus_(std::make_unique<FocusRing>(stage)) {
+    // No ring while a run flies: the one button only flies then.
+    focus_->setSuppressed([this] {
+        auto t = taker_.lock();
+        return t && t->flying && t->flying();
+    });
+}
 
 Buttons::~Buttons() { frame_.remove(); }
 

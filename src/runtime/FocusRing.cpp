@@ -163,6 +163,10 @@ void FocusRing::setFocus(DisplayObject* o) {
 }
 
 void FocusRing::refresh() {
+    if (suppressed_ && suppressed_()) {
+        hide();
+        return;
+    }
     auto& r = registry();
     r.prune();
     auto list = controls();
@@ -235,6 +239,7 @@ void FocusRing::hide() {
 }
 
 void FocusRing::show() {
+    if (suppressed_ && suppressed_()) return;
     shown_ = true;
     impl_->presentPreferred.clear();
     refresh();
@@ -245,9 +250,10 @@ void FocusRing::show() {
 void FocusRing::move(Move m) {
     if (!shown_) {
         show();
-        if (impl_->alive()) return;  // the first key shows where the focus is
+        if (!shown_ || impl_->alive()) return;  // the first key shows where the focus is
     } else {
         refresh();
+        if (!shown_) return;
     }
     DisplayObject* from = impl_->alive();
     auto list = controls();
@@ -310,6 +316,7 @@ bool FocusRing::press() {
         show();
     else
         refresh();
+    if (!shown_) return false;
     DisplayObject* f = impl_->alive();
     if (!f || !takes(*f)) return false;
     Point c = centreOf(*f);

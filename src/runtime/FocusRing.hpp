@@ -37,6 +37,8 @@ class FocusRing {
     void hide();
     // Re-checks the focus against the screen as it is now (once a frame while shown).
     void refresh();
+    // While this says so (a run flies) there is no ring: it hides and shows for no key.
+    void setSuppressed(std::function<bool()> suppressed) { suppressed_ = std::move(suppressed); }
 
     bool shown() const { return shown_; }
     // A press of the ring's own is under way (its tap must not hide the ring).
@@ -63,6 +65,7 @@ class FocusRing {
     Stage& stage_;
     std::unique_ptr<Impl> impl_;
     bool shown_ = false;
+    std::function<bool()> suppressed_;
 };
 
 }  // namespace rt

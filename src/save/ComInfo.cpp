@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "save/DataCookie.hpp"
+#include "save/FullscreenChoice.hpp"
 
 using json = nlohmann::json;
 
@@ -199,6 +200,7 @@ void ComInfo::loadFrom(std::unique_ptr<DataCookie> c) {
             replaceBroken(*cookie_, GoodsStateKey, why, toText(GoodsState));
         }
     }
+    FullscreenChoice::attach(*cookie_);
 }
 
 bool ComInfo::updateCookie() {
