@@ -15,6 +15,6 @@ void FullscreenChoice::attach(DataCookie& cookie) {
     rtm.setFullscreenObserver([](bool on) {
         DataCookie& c = ComInfo::cookie();
         c.getData()[Key] = on ? "1" : "0";
-        ComInfo::sayIfUnsaved(c.flushKey(Key) && c.persistent(), "FullscreenChoice");
+        ComInfo::reportSave(c.flushKey(Key) && c.persistent(), "FullscreenChoice");
     });
 }
