@@ -61,6 +61,10 @@ bool onStageArea(Point c) {
 struct FocusRing::Impl {
     DisplayObject* focused = nullptr;
     std::weak_ptr<void> focusedLife;
+    // Where the focus was when a likely button that arrived took it: it goes back there when
+    // that one goes (a board closing over the screen it covered).
+    DisplayObject* before = nullptr;
+    std::weak_ptr<void> beforeLife;
     std::shared_ptr<Shape> ring;
     Rect drawn{};
     std::vector<const DisplayObject*> presentPreferred;  // seen at the last refresh
@@ -187,10 +191,17 @@ void FocusRing::refresh() {
     }
     impl_->presentPreferred = std::move(present);
     DisplayObject* now = impl_->alive();
-    if (arrived)
+    if (arrived) {
+        if (now && now != arrived) {
+            impl_->before = now;
+            impl_->beforeLife = now->lifeToken();
+        }
         now = arrived;
-    else if (!now || !has(now)) {
-        now = nullptr;
+    } else if (!now || !has(now)) {
+        DisplayObject* back = impl_->beforeLife.expired() ? nullptr : impl_->before;
+        impl_->before = nullptr;
+        impl_->beforeLife.reset();
+        now = back && has(back) ? back : nullptr;
         for (auto it = r.preferred.rbegin(); it != r.preferred.rend() && !now; ++it)
             if (auto p = it->lock(); p && has(p.get())) now = p.get();
         if (!now && !list.empty()) now = list.front();
