@@ -133,6 +133,7 @@ nlohmann::json HeadlessState::build() {
     rt::DisplayObject* f = ring.focused();
     s["focus"] = {{"name", f ? nlohmann::json(f->name()) : nlohmann::json(nullptr)},
                   {"shown", ring.shown()}};
+    s["fullscreen"] = rtm.fullscreen();
     for (auto& [key, fn] : providers()) s[key] = fn();
     return s;
 }
