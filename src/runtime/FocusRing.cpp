@@ -252,7 +252,8 @@ void FocusRing::hide() {
 void FocusRing::show() {
     if (suppressed_ && suppressed_()) return;
     shown_ = true;
-    impl_->presentPreferred.clear();
+    // What came into view while the ring was hidden still counts as arrived: the buttons seen
+    // at the last look are remembered from then.
     refresh();
     if (!impl_->frame.connected())
         impl_->frame = stage_.on(events::ENTER_FRAME, [this](Event&) { refresh(); });

@@ -159,6 +159,23 @@ TEST(Keys, APadAloneFromTheTitleIntoARunAndOut) {
     EXPECT_EQ(s[7]["scene"], 3);
 }
 
+TEST(Keys, TheShopOpensOnConfirmAndGivesTheFocusBackToItsButton) {
+    DriverRun r = driveScript(
+        "ticks 140\nkey left down\nkey left up\nkey left down\nkey left up\nstate\n"
+        "key enter down\nkey enter up\nticks 40\nstate\n"
+        "tap 85 290\nticks 40\nstate\n"  // Cancel, by the mouse: the ring hides
+        "key down down\nkey down up\nstate\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto& s = r.states;
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_EQ(focusOf(s[0]), "shop_btn");
+    EXPECT_EQ(s[1]["shop"]["state"], "shopping");
+    EXPECT_EQ(focusOf(s[1]), "confirm_btn");
+    EXPECT_EQ(s[2]["shop"]["state"], "closed");
+    EXPECT_EQ(s[2]["focus"]["shown"], false);
+    EXPECT_EQ(focusOf(s[3]), "shop_btn") << "not the title's play: the focus goes back";
+}
+
 TEST(Keys, BadKeyAndPadWordsAreRefused) {
     for (const char* bad : {"key space\n", "key space held\n", "key q down\n", "pad a\n",
                             "pad start press\n", "key back down\n", "pad 3 down\n"}) {
