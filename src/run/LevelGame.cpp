@@ -99,6 +99,8 @@ void LevelGame::onStart() {
     skillBar_sprite->setName("skillBar_sprite");
     addChild(skillBar_sprite);
     skillBar = rt::make<SkillBar>(this);
+    // One target for its three items: a tap at its centre is no choice of the player's.
+    rt::FocusRing::setFocusable(skillBar, false);
     skillBar_sprite->addChild(skillBar);
     skillBar->init();
 
