@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "RunFixture.hpp"
+#include "adventure/AdvantureGame.hpp"
 #include "runtime/Buttons.hpp"
 #include "runtime/Runtime.hpp"
+#include "runtime/Shape.hpp"
 #include "runtime/Store.hpp"
+#include "shell/GameSceneControl.hpp"
 #include "support/DriverScript.hpp"
 
 namespace {
@@ -212,6 +215,32 @@ TEST_F(PadRun, APadLostDuringTheAdventurePausesItToo) {
     game.ticks(1);
     EXPECT_EQ(game.state()["run"]["gameState"], 9999);
     EXPECT_EQ(game.state()["run"]["fingerDown"], false);
+}
+
+// Where a key's hold draws the adventure's touch circle: the bird's place while the pointer
+// never came, then the pointer's last place over the stage (never a margin's).
+TEST_F(PadRun, TheAdventuresCircleOfAKeyHoldIsAtThePointerOrTheBird) {
+    game.scene(6);
+    game.ticks(2);
+    auto* adventure = dynamic_cast<AdvantureGame*>(GameSceneControl::_root->currentGameScene());
+    ASSERT_NE(adventure, nullptr);
+    auto circleAt = [&] {
+        for (auto& c : adventure->circleLayer->graphics().commands())
+            if (c.op == rt::Graphics::Op::Circle) return rt::Point{c.a, c.b};
+        return rt::Point{-1, -1};
+    };
+    auto& stage = *rt::Runtime::get().stage();
+    stage.buttons().key(rt::Key::Space, true);
+    game.ticks(3);
+    rt::Point bird = adventure->hero->localToGlobal({0, 0});
+    EXPECT_NEAR(circleAt().x, bird.x, 1e-9);
+    EXPECT_NEAR(circleAt().y, bird.y, 1e-9);
+    stage.pointerMove(300, 100);
+    stage.pointerMove(-50, 100);  // a margin
+    game.ticks(1);
+    EXPECT_NEAR(circleAt().x, 300, 1e-9);
+    EXPECT_NEAR(circleAt().y, 100, 1e-9);
+    stage.buttons().key(rt::Key::Space, false);
 }
 
 TEST_F(PadRun, FullscreenIsKeptUnderItsOwnKeyAndAppliedWhenTheStoreOpens) {
