@@ -81,12 +81,25 @@ void EndBoard::calculateEnd() {
     if (controlsShown_ || gone_) return;
     controlsShown_ = true;
     board_parts::playSound("GAME_CalcuateScore");
+    if (newBest_) showNewBest();
     RadioBoxOptions menu, back;
     menu.btnF = [] { GameSceneControl::open(SceneId::Title); };
     back.btnF = [] { GameSceneControl::open(SceneId::LevelSelect); };
     group_.emplace(std::vector<RadioBox::Arg>{btn_menu, menu, btn_back, back});
     addChild(btn_back);
     addChild(btn_menu);
+}
+
+// Over the header box's lower right corner, above the score's last digits: the digits run to
+// the board's right edge, with no room beside them.
+void EndBoard::showNewBest() {
+    newBest = art::picture("IMA_NewBest", "newBest", 140, layout_.firstDigit.y - 22);
+    newBest->setMouseEnabled(false);
+    newBest->setAlpha(0);
+    addChild(newBest);
+    rt::Tween::to(
+        newBest, kNewBestFadeS,
+        {rt::prop(newBest, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 1.0)});
 }
 
 void EndBoard::onRemoved() {
@@ -105,6 +118,10 @@ void EndBoard::onRemoved() {
     starArray.clear();
     btn_menu.reset();
     btn_back.reset();
+    if (newBest) {
+        rt::Tween::killTweensOf(newBest.get());
+        art::release(newBest);
+    }
     art::release(bg);
     art::release(scoreLabel);
 }

@@ -251,8 +251,9 @@ void LevelGame::winEnd() {
     skillBar->setState(SkillBar::FINISHED);
     pause_btn->setVisible(false);
     if (SOUND* s = sounder()) s->stopAllMusic();
+    const int bestBefore = savedBest();
     recordWin();
-    showEndBoard(1);
+    showEndBoard(1, bestBefore);
     addCoins(true);
     gameState = HALTED;
 }
@@ -264,8 +265,9 @@ void LevelGame::lossEnd() {
         s->PlaySound("GAME_HitToDie");
     }
     pause_btn->setVisible(false);
+    const int bestBefore = savedBest();
     recordLoss();
-    showEndBoard(0);
+    showEndBoard(0, bestBefore);
     addCoins(true);
     gameState = HALTED;
 }
@@ -284,9 +286,16 @@ void LevelGame::recordLoss() {
                         "LevelGame");
 }
 
-void LevelGame::showEndBoard(int titleFace) {
+int LevelGame::savedBest() const {
+    const auto& levels = ComInfo::LevelState;
+    return size_t(gameLevel) < levels.size() ? levels[size_t(gameLevel)][ComInfo::SCORE] : 0;
+}
+
+void LevelGame::showEndBoard(int titleFace, int bestBefore) {
     endBoard = rt::make<EndBoard>();
     endBoard->bTitle->setFace(titleFace);
+    // A first score sets a best but is no news: the badge is for beating one.
+    if (bestBefore > 0 && LevelScore_ > bestBefore) endBoard->markNewBest();
     sprite->addChild(endBoard);
     std::weak_ptr<EndBoard> board = endBoard;
     // The board kills its own tweens when it leaves, so the count-up never outlives it.

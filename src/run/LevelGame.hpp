@@ -79,7 +79,10 @@ class LevelGame : public RunScene, public SkillBarOwner {
     // The win end's and loss end's records and save, the board, the coins.
     void recordWin();
     void recordLoss();
-    void showEndBoard(int titleFace);
+    // The level's best score as saved before this run's result is recorded.
+    int savedBest() const;
+    // The result board, with the "NEW BEST" badge armed when the run beat a best above 0.
+    void showEndBoard(int titleFace, int bestBefore);
     void addCoins(bool showCounter);
     void Continue();
     void touch(bool down);

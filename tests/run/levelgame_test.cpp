@@ -182,6 +182,7 @@ struct EndCase {
     int score;
     Records before, after;
     int coinsBefore, coinsAfter;
+    bool newBest;  // the board's badge: the score beat a best above 0
 };
 
 class RunEnds : public RunTest, public ::testing::WithParamInterface<EndCase> {};
@@ -205,6 +206,7 @@ TEST_P(RunEnds, SaveTheRecordsInOrder) {
     EXPECT_EQ(state()["gameState"], LevelGame::HALTED);
     EXPECT_EQ(state()["skillBar"]["State"], SkillBar::FINISHED);
     EXPECT_EQ(game.findControl("pause_btn"), nullptr);
+    EXPECT_EQ(run().endBoard->newBestMarked(), c.newBest);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RunEnds,
@@ -215,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RunEnds,
                                                    {{1, 3, 900}, {-1, 0, 0}, {-1, 0, 0}},
                                                    {{1, 3, 900}, {0, 0, 0}, {-1, 0, 0}},
                                                    5,
-                                                   6},
+                                                   6,
+                                                   false},
                                            EndCase{"WinLeavesAnOpenedNextLevelAlone",
                                                    0,
                                                    true,
@@ -223,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RunEnds,
                                                    {{0, 0, 0}, {1, 2, 900}, {-1, 0, 0}},
                                                    {{1, 1, 450}, {1, 2, 900}, {-1, 0, 0}},
                                                    0,
-                                                   1},
+                                                   1,
+                                                   false},
                                            EndCase{"WinOfTheLastLevelOpensNothing",
                                                    2,
                                                    true,
@@ -231,7 +235,26 @@ INSTANTIATE_TEST_SUITE_P(Table, RunEnds,
                                                    {{1, 3, 1500}, {1, 2, 900}, {0, 0, 0}},
                                                    {{1, 3, 1500}, {1, 2, 900}, {1, 3, 1300}},
                                                    2,
-                                                   5},
+                                                   5,
+                                                   false},
+                                           EndCase{"WinAboveTheBestShowsTheBadge",
+                                                   0,
+                                                   true,
+                                                   950,
+                                                   {{1, 3, 900}, {0, 0, 0}, {-1, 0, 0}},
+                                                   {{1, 3, 950}, {0, 0, 0}, {-1, 0, 0}},
+                                                   0,
+                                                   2,
+                                                   true},
+                                           EndCase{"WinEqualToTheBestShowsNone",
+                                                   0,
+                                                   true,
+                                                   900,
+                                                   {{1, 3, 900}, {0, 0, 0}, {-1, 0, 0}},
+                                                   {{1, 3, 900}, {0, 0, 0}, {-1, 0, 0}},
+                                                   0,
+                                                   2,
+                                                   false},
                                            EndCase{"LossKeepsTheFlagAndStarsAndRaisesTheBest",
                                                    0,
                                                    false,
@@ -239,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RunEnds,
                                                    {{1, 3, 500}, {-1, 0, 0}, {-1, 0, 0}},
                                                    {{1, 3, 900}, {-1, 0, 0}, {-1, 0, 0}},
                                                    0,
-                                                   2},
+                                                   2,
+                                                   true},
                                            EndCase{"LossBelowTheBestChangesNoRecord",
                                                    1,
                                                    false,
@@ -247,7 +271,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RunEnds,
                                                    {{1, 1, 500}, {0, 0, 300}, {-1, 0, 0}},
                                                    {{1, 1, 500}, {0, 0, 300}, {-1, 0, 0}},
                                                    4,
-                                                   4}),
+                                                   4,
+                                                   false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunTest, CoinsCountUpWithTheBoardAndAreSavedAtOnce) {
