@@ -52,6 +52,13 @@ Point centreOf(const DisplayObject& o) {
     return {b.x + b.width / 2, b.y + b.height / 2};
 }
 
+// The hover look: what the pointer sends on entering or leaving the object, at its centre.
+void hover(DisplayObject& o, const char* type) {
+    Point c = centreOf(o);
+    PointerEvent e(type, c.x, c.y, false);
+    o.dispatch(e);
+}
+
 bool onStageArea(Point c) {
     return c.x >= 0 && c.y >= 0 && c.x < Stage::kWidth && c.y < Stage::kHeight;
 }
@@ -154,16 +161,8 @@ void FocusRing::setFocus(DisplayObject* o) {
     impl_->focused = o;
     impl_->focusedLife = o ? o->lifeToken() : std::weak_ptr<void>();
     // The focused button shows its hover look, as under the pointer.
-    if (old) {
-        Point c = centreOf(*old);
-        PointerEvent out(events::MOUSE_OUT, c.x, c.y, false);
-        old->dispatch(out);
-    }
-    if (DisplayObject* now = impl_->alive()) {
-        Point c = centreOf(*now);
-        PointerEvent over(events::MOUSE_OVER, c.x, c.y, false);
-        now->dispatch(over);
-    }
+    if (old) hover(*old, events::MOUSE_OUT);
+    if (DisplayObject* now = impl_->alive()) hover(*now, events::MOUSE_OVER);
 }
 
 void FocusRing::refresh() {
@@ -246,6 +245,10 @@ void FocusRing::hide() {
     if (!shown_ || impl_->pressing) return;
     shown_ = false;
     impl_->frame.remove();
+    // The focused button drops its hover look, unless the pointer is over it now.
+    if (DisplayObject* f = impl_->alive();
+        f && stage_.targetAt(stage_.mouseX(), stage_.mouseY()) != f)
+        hover(*f, events::MOUSE_OUT);
     draw();
 }
 
@@ -254,7 +257,10 @@ void FocusRing::show() {
     shown_ = true;
     // What came into view while the ring was hidden still counts as arrived: the buttons seen
     // at the last look are remembered from then.
+    DisplayObject* was = impl_->alive();
     refresh();
+    // Shown again where it was: the button takes its hover look again.
+    if (DisplayObject* f = impl_->alive(); f && f == was) hover(*f, events::MOUSE_OVER);
     if (!impl_->frame.connected())
         impl_->frame = stage_.on(events::ENTER_FRAME, [this](Event&) { refresh(); });
 }
