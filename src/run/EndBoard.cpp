@@ -61,10 +61,7 @@ EndBoard::EndBoard(EndBoardLayout layout) : layout_(layout) {
         .onComplete([] { board_parts::playSound("GAME_Lost"); });
 }
 
-EndBoard::~EndBoard() {
-    removed_.remove();
-    rt::Tween::killTweensOf(this);
-}
+EndBoard::~EndBoard() { rt::Tween::killTweensOf(this); }
 
 void EndBoard::setScore(double v) {
     score_ = std::max(0, static_cast<int>(std::trunc(v)));
@@ -105,7 +102,7 @@ void EndBoard::showNewBest() {
 void EndBoard::onRemoved() {
     // The board goes with its scene: nothing of it runs or holds pixels afterwards.
     gone_ = true;
-    removed_.remove();
+    removed_.remove();  // once: an owner may still hold the board
     rt::Tween::killTweensOf(this);
     group_.reset();
     // The title stays readable for an owner that still sets it; it is only off the board.

@@ -1,7 +1,6 @@
 #include "run/LevelGame.hpp"
 
 #include <algorithm>
-#include <climits>
 #include <iostream>
 
 #include "art/ArtPicture.hpp"
@@ -37,12 +36,7 @@ std::shared_ptr<BitmapSquare> frameSprite(const FrameTable& table, const char* n
 }  // namespace
 
 LevelGame::LevelGame() = default;
-LevelGame::~LevelGame() {
-    parsed_.remove();
-    won_.remove();
-    lost_.remove();
-    for (auto& c : input_) c.remove();
-}
+LevelGame::~LevelGame() = default;
 
 int LevelGame::starsFor(int score) { return std::clamp(score / 400, 0, 3); }
 
@@ -70,7 +64,7 @@ void LevelGame::onStart() {
 
     // The parse delivers its grid before it returns; the run reports its start from there.
     parsed_ = on(MapMathEvents::INFO_ARRAY_COMPLETE, [this, root](rt::Event& e) {
-        parsed_.remove();
+        parsed_.remove();  // once
         auto* done = dynamic_cast<MapMathEvents*>(&e);
         if (root && root->bgBitmap) {
             static const char* backgrounds[] = {"IMA_LevelBg_01", "IMA_LevelBg_02",
@@ -379,8 +373,8 @@ void LevelGame::onEnd() {
     pausedState_.reset();
     gameState = HALTED;
 
-    // Input first, so nothing reaches a half-torn run.
-    for (auto& c : input_) c.remove();
+    // Input first, so nothing reaches a half-torn run. The scene outlives its runs: the run's
+    // listeners end here, not with it.
     input_.clear();
     dropOneButton();
     parsed_.remove();
@@ -395,7 +389,7 @@ void LevelGame::onEnd() {
     if (ground) {
         if (SkillBox::ground == ground.get()) SkillBox::Skill_Default();
         SkillBox::timerRemoveBox.cancel();
-        won_.remove();
+        won_.remove();  // the run's end, not the scene's
         lost_.remove();
         ground->Remove();
         if (SkillBox::ground == ground.get()) SkillBox::ground = nullptr;

@@ -21,6 +21,7 @@
 #include "run/TotalCoin.hpp"
 #include "runtime/DisplayObject.hpp"
 #include "runtime/Event.hpp"
+#include "runtime/Scoped.hpp"
 #include "world/Ground.hpp"
 
 class LevelGame : public RunScene, public SkillBarOwner {
@@ -89,6 +90,6 @@ class LevelGame : public RunScene, public SkillBarOwner {
 
     std::optional<int> pausedState_;
     std::optional<RadioBox> skipGroup_;
-    rt::Connection parsed_, won_, lost_;
-    std::vector<rt::Connection> input_;
+    rt::ScopedConnection parsed_, won_, lost_;
+    std::vector<rt::ScopedConnection> input_;
 };
