@@ -80,7 +80,7 @@ Buttons::Buttons(Stage& stage) : stage_(stage), focus_(std::make_unique<FocusRin
     });
 }
 
-Buttons::~Buttons() { frame_.remove(); }
+Buttons::~Buttons() = default;
 
 bool Buttons::key(Key k, bool down, bool shift, bool alt) {
     Role role = Role::None;

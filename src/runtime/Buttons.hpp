@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "runtime/Event.hpp"
+#include "runtime/Scoped.hpp"
 
 namespace rt {
 
@@ -120,7 +121,7 @@ class Buttons {
     std::set<uint32_t> down_;     // every key and button down now
     std::set<uint32_t> holding_;  // those of them holding the one button
     std::set<int> pads_;          // pads heard from
-    Connection frame_;
+    ScopedConnection frame_;
 };
 
 }  // namespace rt

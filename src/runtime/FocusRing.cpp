@@ -6,6 +6,7 @@
 
 #include "runtime/DisplayObject.hpp"
 #include "runtime/Event.hpp"
+#include "runtime/Scoped.hpp"
 #include "runtime/Shape.hpp"
 #include "runtime/Stage.hpp"
 
@@ -75,7 +76,7 @@ struct FocusRing::Impl {
     std::shared_ptr<Shape> ring;
     Rect drawn{};
     std::vector<const DisplayObject*> presentPreferred;  // seen at the last refresh
-    Connection frame;
+    ScopedConnection frame;
     bool pressing = false;
 
     DisplayObject* alive() const { return focusedLife.expired() ? nullptr : focused; }
@@ -83,7 +84,7 @@ struct FocusRing::Impl {
 
 FocusRing::FocusRing(Stage& stage) : stage_(stage), impl_(std::make_unique<Impl>()) {}
 
-FocusRing::~FocusRing() { impl_->frame.remove(); }
+FocusRing::~FocusRing() = default;
 
 void FocusRing::preferFocus(const std::shared_ptr<DisplayObject>& o) {
     if (!o) return;
