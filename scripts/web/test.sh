@@ -23,4 +23,5 @@ fi
 status=0
 node web/test/browser_test.mjs "$site" "$@" || status=1
 node web/test/phone_test.mjs "$site" "$dir/site-next" "$@" || status=1
+node web/test/two_pages_test.mjs "$site" || status=1
 exit $status

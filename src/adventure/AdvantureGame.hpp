@@ -9,6 +9,7 @@
 
 #include "art/BitmapSquare.hpp"
 #include "run/RunScene.hpp"
+#include "runtime/Scoped.hpp"
 #include "runtime/Shape.hpp"
 #include "world/GridInfo.hpp"
 #include "world/Ground2.hpp"
@@ -33,6 +34,16 @@ class AdvantureGame : public RunScene {
     rt::ShapePtr circleLayer;
     std::shared_ptr<BitmapSquare> finger;
 
+  protected:
+    // The adventure flies while it runs: its first press starts play.
+    bool flies() const override { return gameState == RUNNING; }
+    void flyHold(bool down) override {
+        if (down)
+            press();
+        else
+            release();
+    }
+
   private:
     void levelReady(LevelGrid grid);
     void press();
@@ -43,5 +54,5 @@ class AdvantureGame : public RunScene {
     void drawCircle();
     void stopListening();
 
-    rt::Connection down_, up_, gameOver_, parsed_;
+    rt::ScopedConnection down_, up_, gameOver_, parsed_;
 };

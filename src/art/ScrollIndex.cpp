@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "runtime/FocusRing.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/Tween.hpp"
 
@@ -18,9 +19,15 @@ ScrollIndex::ScrollIndex(rt::ContainerPtr container, std::function<void(int)> on
         touchBegin_ = rt::Runtime::get().stage()->on<rt::TouchEvent>(
             rt::events::TOUCH_BEGIN, [this](rt::TouchEvent& e) { touchBegan(e.stageX); });
     setIndex(0);
+    pager_ = rt::FocusRing::addPager([this](int dir) {
+        const int to = index_ + dir;
+        if (to < 0 || to >= Length) return false;
+        setIndex(to);
+        return true;
+    });
 }
 
-ScrollIndex::~ScrollIndex() { onRemove(); }
+ScrollIndex::~ScrollIndex() = default;
 
 void ScrollIndex::setIndex(int page) {
     if (page < 0 || page >= Length) return;
@@ -30,10 +37,12 @@ void ScrollIndex::setIndex(int page) {
                             offsets_[size_t(page)])});
 }
 
+// The owner's screen is going while the pager may still be held.
 void ScrollIndex::onRemove() {
     press_.remove();
     touchBegin_.remove();
     touchEnd_.remove();
+    pager_.reset();
     pressed_ = kNone;
 }
 
@@ -46,7 +55,7 @@ void ScrollIndex::touchBegan(double stageX) {
 }
 
 void ScrollIndex::touchEnded(double stageX) {
-    touchEnd_.remove();
+    touchEnd_.remove();  // one end for each swipe
     if (std::abs(stageX - touchStartX_) < kSwipeDistance) {
         // A tap selects only the page it pressed, and only if that page is the current one.
         if (pressed_ == index_ && onSelect_) {

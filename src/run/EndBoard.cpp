@@ -9,6 +9,7 @@
 #include "art/ScoreLabel.hpp"
 #include "art/UI_map.hpp"
 #include "run/BoardParts.hpp"
+#include "runtime/FocusRing.hpp"
 #include "runtime/Tween.hpp"
 #include "shell/GameSceneControl.hpp"
 
@@ -46,6 +47,7 @@ EndBoard::EndBoard(EndBoardLayout layout) : layout_(layout) {
     // Built now, shown only when the count-up ends.
     btn_menu = BtnSprite::fromRow(UI_map::btnsIconMap, 3, "btn_menu", 35, 180);
     btn_back = BtnSprite::fromRow(UI_map::btnsIconMap, 0, "btn_back", 110, 180);
+    rt::FocusRing::preferFocus(btn_back);
 
     removed_ = on(rt::events::REMOVED_FROM_STAGE, [this](rt::Event& e) {
         if (e.target() == this) onRemoved();
@@ -59,10 +61,7 @@ EndBoard::EndBoard(EndBoardLayout layout) : layout_(layout) {
         .onComplete([] { board_parts::playSound("GAME_Lost"); });
 }
 
-EndBoard::~EndBoard() {
-    removed_.remove();
-    rt::Tween::killTweensOf(this);
-}
+EndBoard::~EndBoard() { rt::Tween::killTweensOf(this); }
 
 void EndBoard::setScore(double v) {
     score_ = std::max(0, static_cast<int>(std::trunc(v)));
@@ -103,7 +102,7 @@ void EndBoard::showNewBest() {
 void EndBoard::onRemoved() {
     // The board goes with its scene: nothing of it runs or holds pixels afterwards.
     gone_ = true;
-    removed_.remove();
+    removed_.remove();  // once: an owner may still hold the board
     rt::Tween::killTweensOf(this);
     group_.reset();
     // The title stays readable for an owner that still sets it; it is only off the board.

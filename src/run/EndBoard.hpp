@@ -14,6 +14,7 @@
 #include "runtime/Bitmap.hpp"
 #include "runtime/DisplayObject.hpp"
 #include "runtime/Geometry.hpp"
+#include "runtime/Scoped.hpp"
 
 struct EndBoardLayout {
     bool stars = true;
@@ -74,7 +75,7 @@ class EndBoard : public rt::Container {
     bool newBest_ = false;
     bool gone_ = false;
     std::optional<RadioBox> group_;
-    rt::Connection removed_;
+    rt::ScopedConnection removed_;
 };
 
 using EndBoardPtr = std::shared_ptr<EndBoard>;

@@ -21,6 +21,7 @@
 #include "run/TotalCoin.hpp"
 #include "runtime/DisplayObject.hpp"
 #include "runtime/Event.hpp"
+#include "runtime/Scoped.hpp"
 #include "world/Ground.hpp"
 
 class LevelGame : public RunScene, public SkillBarOwner {
@@ -62,6 +63,11 @@ class LevelGame : public RunScene, public SkillBarOwner {
     // The stars a score earns: one per 400 points, at most 3.
     static int starsFor(int score);
 
+  protected:
+    // The level run flies from the skip on, while it runs.
+    bool flies() const override { return gameInited && gameState == RUNNING; }
+    void flyHold(bool down) override { touch(down); }
+
   private:
     void buildTutorial();
     void removeTutorial();
@@ -84,6 +90,6 @@ class LevelGame : public RunScene, public SkillBarOwner {
 
     std::optional<int> pausedState_;
     std::optional<RadioBox> skipGroup_;
-    rt::Connection parsed_, won_, lost_;
-    std::vector<rt::Connection> input_;
+    rt::ScopedConnection parsed_, won_, lost_;
+    std::vector<rt::ScopedConnection> input_;
 };

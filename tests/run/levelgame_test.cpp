@@ -184,6 +184,8 @@ struct EndCase {
     int coinsBefore, coinsAfter;
     bool newBest;  // the board's badge: the score beat a best above 0
 };
+// The case's name where a test prints its parameter (not its bytes).
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class RunEnds : public RunTest, public ::testing::WithParamInterface<EndCase> {};
 
@@ -410,6 +412,8 @@ struct LeaveCase {
     const char* how;  // "again", "menu", "back", "focus"
     int scene;
 };
+// The case's name where a test prints its parameter (not its bytes).
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 
 class LeaveWonRun : public RunTest, public ::testing::WithParamInterface<LeaveCase> {};
 
@@ -655,6 +659,8 @@ struct ShopCase {
     const char* result;
     int coinsAfter, itemAfter;
 };
+// The case's name where a test prints its parameter (not its bytes).
+void PrintTo(const ShopCase& c, std::ostream* os) { *os << c.name; }
 
 class ShopFromTheBar : public RunTest, public ::testing::WithParamInterface<ShopCase> {};
 
@@ -743,12 +749,8 @@ TEST_F(RunTest, AnEndedRunLeavesNothingBehind) {
 // Whichever part saves first (the skill bar's items at a run's start, the run's end) says it, once
 // for the game; a relaunch, a new game, says it again.
 TEST_F(RunTest, AFailedSaveLetsTheRunEndAndIsSaidOnceAGame) {
-    auto file = ComInfo::cookie().file();
-    ComInfo::close();
-    std::filesystem::remove(file);
-    std::filesystem::create_directories(file / "keep");
     testing::internal::CaptureStderr();
-    ComInfo::load(game.dataDir());
+    game.storeInMemoryOnly();
     ASSERT_FALSE(ComInfo::cookie().persistent());
     testing::internal::GetCapturedStderr();
 
