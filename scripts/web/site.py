@@ -66,8 +66,9 @@ def main():
     icons(site, a.artgen)
     shutil.copyfile(os.path.join(web, "manifest.webmanifest"), os.path.join(site, "manifest.webmanifest"))
     json.load(open(os.path.join(site, "manifest.webmanifest")))  # stops on a broken manifest
+    shutil.copyfile(os.path.join(web, "glwarm.js"), os.path.join(site, "glwarm.js"))
 
-    files = ["plumeroc.js", "plumeroc.wasm", "plumeroc.data", "manifest.webmanifest"]
+    files = ["plumeroc.js", "plumeroc.wasm", "plumeroc.data", "glwarm.js", "manifest.webmanifest"]
     files += ["icons/" + n for n, _, _ in ICONS]
     h = hashlib.sha256()
     for f in files:
