@@ -34,6 +34,13 @@ class Stage : public Container {
     void focusLost();    // broadcasts deactivate
     void focusGained();  // broadcasts activate
 
+    // Whether anything drawn changed since the last drawn() (true before the first). A backend
+    // draws a frame only then (or when its window needs one anyway), and calls drawn() after.
+    bool changedSinceDrawn() const;
+    // Records that what the stage shows now is on screen. Changes made while drawing (the
+    // renderer's own rasters, a text field laid out) are part of that frame.
+    void drawn();
+
   private:
     struct InputState;
     // The object the pointer input goes to, kept alive while it is dispatched to: an over or
@@ -46,6 +53,8 @@ class Stage : public Container {
     // object under the pointer (the stage when none, or when the entered one died on the way).
     Hit updateOver(double x, double y, bool ctrl);
     std::shared_ptr<InputState> input_;
+    uint64_t drawnAt_ = 0;
+    bool everDrawn_ = false;
 };
 
 using StagePtr = std::shared_ptr<Stage>;

@@ -161,6 +161,7 @@ void GpuRenderer::drawShape(const Shape& s, const Matrix& m, double alpha) {
     auto life = s.lifeToken();
     bool stale = r.life.expired() || r.life.owner_before(life) || life.owner_before(r.life);
     if (stale || !r.picture || r.version != g.version() || r.scale != scale) {
+        QuietChanges quiet;  // the drawing's change was counted when it was made
         // One pixel of margin keeps the soft edges inside the raster.
         double x0 = std::floor(b.x) - 1, y0 = std::floor(b.y) - 1;
         double x1 = std::ceil(b.right()) + 1, y1 = std::ceil(b.bottom()) + 1;
