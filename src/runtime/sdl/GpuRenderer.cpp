@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "runtime/Bitmap.hpp"
 #include "runtime/Clip.hpp"
@@ -39,6 +40,7 @@ GpuRenderer::GpuRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         maxTextureW_ = info.max_texture_width;
         maxTextureH_ = info.max_texture_height;
+        software_ = info.name && std::string_view(info.name) == "software";
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
@@ -46,10 +48,76 @@ GpuRenderer::GpuRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 GpuRenderer::~GpuRenderer() { dropAll(); }
 
 void GpuRenderer::dropAll() {
-    for (auto& [p, e] : textures_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
-    textures_.clear();
+    for (auto* map : {&textures_, &scaled_}) {
+        for (auto& [p, e] : *map)
+            if (e.texture) SDL_DestroyTexture(e.texture);
+        map->clear();
+    }
     stats_.liveTextures = 0;
+}
+
+namespace {
+bool allOpaque(const Picture& pic) {
+    if (!pic.transparent()) return true;
+    const uint32_t* px = pic.data();
+    size_t n = size_t(pic.width()) * size_t(pic.height());
+    for (size_t i = 0; i < n; ++i)
+        if ((px[i] >> 24) != 0xFF) return false;
+    return true;
+}
+}  // namespace
+
+// A texture holding pic's pixels; opaque tells whether every one of them is opaque, so that
+// drawing it fully opaque needs no blending.
+SDL_Texture* GpuRenderer::makeTexture(const Picture& pic, bool& opaque) {
+    int w = pic.width(), h = pic.height();
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) {
+        std::fprintf(stderr, "GPU renderer: cannot make a %d x %d texture: %s\n", w, h,
+                     SDL_GetError());
+        return nullptr;
+    }
+    // Pictures hold straight alpha, which is what SDL's blend mode expects.
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(t, nullptr, pic.data(), w * 4);
+    opaque = allOpaque(pic);
+    ++stats_.uploads;
+    return t;
+}
+
+void GpuRenderer::dropScaledIfOutputChanged(int ow, int oh) {
+    if (ow == scaledForW_ && oh == scaledForH_) return;
+    scaledForW_ = ow;
+    scaledForH_ = oh;
+    for (auto& [p, e] : scaled_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    scaled_.clear();
+}
+
+SDL_Texture* GpuRenderer::scaledTextureFor(const std::shared_ptr<Picture>& pic, int w, int h,
+                                           bool smooth, bool& opaque) {
+    auto it = scaled_.find(pic.get());
+    if (it != scaled_.end()) {
+        TextureEntry& e = it->second;
+        if (e.picture.lock() == pic && e.version == pic->version() && e.w == w && e.h == h &&
+            e.smooth == smooth && e.texture) {
+            opaque = e.opaque;
+            return e.texture;
+        }
+        if (e.texture) SDL_DestroyTexture(e.texture);
+        scaled_.erase(it);
+    }
+    // The copy is drawn the way the software renderer draws the picture into a screenshot.
+    QuietChanges quiet;
+    Picture copy(w, h, pic->transparent(), 0);
+    copy.draw(*pic, Matrix::scaling(double(w) / pic->width(), double(h) / pic->height()), 1.0,
+              smooth);
+    SDL_Texture* t = makeTexture(copy, opaque);
+    if (!t) return nullptr;
+    scaled_[pic.get()] = TextureEntry{pic, t, pic->version(), w, h, opaque, smooth};
+    stats_.liveTextures = textures_.size() + scaled_.size();
+    return t;
 }
 
 SDL_Texture* GpuRenderer::textureFor(const std::shared_ptr<Picture>& pic) {
@@ -63,6 +131,7 @@ SDL_Texture* GpuRenderer::textureFor(const std::shared_ptr<Picture>& pic) {
         if (same && e.texture) {
             if (SDL_UpdateTexture(e.texture, nullptr, pic->data(), w * 4) == 0) {
                 e.version = pic->version();
+                e.opaque = allOpaque(*pic);
                 ++stats_.uploads;
                 return e.texture;
             }
@@ -79,18 +148,10 @@ SDL_Texture* GpuRenderer::textureFor(const std::shared_ptr<Picture>& pic) {
         reportedTooBig_ = true;
         return nullptr;
     }
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!t) {
-        std::fprintf(stderr, "GPU renderer: cannot make a %d x %d texture: %s\n", w, h,
-                     SDL_GetError());
-        return nullptr;
-    }
-    // Pictures hold straight alpha, which is what SDL's blend mode expects.
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_UpdateTexture(t, nullptr, pic->data(), w * 4);
-    ++stats_.uploads;
-    textures_[pic.get()] = TextureEntry{pic, t, pic->version(), w, h};
+    bool opaque = false;
+    SDL_Texture* t = makeTexture(*pic, opaque);
+    if (!t) return nullptr;
+    textures_[pic.get()] = TextureEntry{pic, t, pic->version(), w, h, opaque};
     stats_.liveTextures = textures_.size();
     return t;
 }
@@ -98,17 +159,19 @@ SDL_Texture* GpuRenderer::textureFor(const std::shared_ptr<Picture>& pic) {
 void GpuRenderer::sweep() {
     for (auto it = shapes_.begin(); it != shapes_.end();)
         it = it->second.life.expired() ? shapes_.erase(it) : std::next(it);
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        auto pic = it->second.picture.lock();
-        if (!pic || pic->disposed()) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = textures_.erase(it);
-            ++stats_.evictions;
-        } else {
-            ++it;
+    for (auto* map : {&textures_, &scaled_}) {
+        for (auto it = map->begin(); it != map->end();) {
+            auto pic = it->second.picture.lock();
+            if (!pic || pic->disposed()) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = map->erase(it);
+                ++stats_.evictions;
+            } else {
+                ++it;
+            }
         }
     }
-    stats_.liveTextures = textures_.size();
+    stats_.liveTextures = textures_.size() + scaled_.size();
 }
 
 void GpuRenderer::drawStage(const DisplayObject& stage) {
@@ -119,6 +182,7 @@ void GpuRenderer::drawStage(const DisplayObject& stage) {
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
     ++stats_.frames;
+    dropScaledIfOutputChanged(ow, oh);
     StageFit fit = StageFit::of(ow, oh, stretch_);
     // The stage's own box is black under the scene, as the whole output was before margins.
     Rect box = fit.box();
@@ -210,40 +274,72 @@ void quadVertices(SDL_Vertex v[4], const Rect& r, const Matrix& m, SDL_Color col
 constexpr int kQuadIndices[6] = {0, 1, 2, 1, 3, 2};
 }  // namespace
 
+namespace {
+// Blending only where it shows: an opaque picture drawn fully opaque is a plain copy.
+void setBlend(SDL_Texture* t, bool opaque, uint8_t a) {
+    SDL_BlendMode want = (opaque && a == 255) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, have;
+    if (SDL_GetTextureBlendMode(t, &have) != 0 || have != want) SDL_SetTextureBlendMode(t, want);
+}
+void setAlphaMod(SDL_Texture* t, uint8_t a) {
+    Uint8 have = 255;
+    if (SDL_GetTextureAlphaMod(t, &have) != 0 || have != a) SDL_SetTextureAlphaMod(t, a);
+}
+// One texture may be shown smoothed by one bitmap and not by another; setting the mode only
+// when it differs keeps the renderer's batches intact.
+void setScaleMode(SDL_Texture* t, bool smooth) {
+    SDL_ScaleMode want = smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest, have;
+    if (SDL_GetTextureScaleMode(t, &have) != 0 || have != want) SDL_SetTextureScaleMode(t, want);
+}
+constexpr double kMaxScaledPixels = 2048.0 * 2048.0;  // larger copies are scaled by SDL instead
+}  // namespace
+
 void GpuRenderer::drawPicture(const std::shared_ptr<Picture>& pic, const Matrix& m, double alpha,
                               bool smooth, const Rect* area) {
     if (pic->disposed() || pic->width() <= 0 || pic->height() <= 0) return;
-    SDL_Texture* t = textureFor(pic);
-    if (!t) return;
-    // One texture may be shown smoothed by one bitmap and not by another; setting the mode only
-    // when it differs keeps the renderer's batches intact.
-    SDL_ScaleMode want = smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest, have;
-    if (SDL_GetTextureScaleMode(t, &have) != 0 || have != want) SDL_SetTextureScaleMode(t, want);
     Rect r = area ? *area : pic->rect();
     uint8_t a = toByte(alpha);
-    // An opaque picture shown fully opaque needs no blending (the background, most tiles).
-    SDL_BlendMode wantBlend =
-                      (!pic->transparent() && a == 255) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
-                  haveBlend;
-    if (SDL_GetTextureBlendMode(t, &haveBlend) != 0 || haveBlend != wantBlend)
-        SDL_SetTextureBlendMode(t, wantBlend);
-    ++stats_.drawCalls;
     if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
-        // Unturned and unmirrored (most of a frame): a plain copy, much cheaper on the
-        // software renderer and just as exact.
-        SDL_FRect dst{float(m.a * r.x + m.tx), float(m.d * r.y + m.ty), float(m.a * r.width),
-                      float(m.d * r.height)};
-        Uint8 haveA = 255;
-        if (SDL_GetTextureAlphaMod(t, &haveA) != 0 || haveA != a) SDL_SetTextureAlphaMod(t, a);
-        SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+        blitUnturned(pic, m, r, a, smooth);
         return;
     }
+    SDL_Texture* t = textureFor(pic);
+    if (!t) return;
+    setScaleMode(t, smooth);
+    setBlend(t, textures_[pic.get()].opaque, a);
+    ++stats_.drawCalls;
     // Anything turned, mirrored or skewed: two triangles through the full transform.
-    Uint8 haveA = 255;
-    if (SDL_GetTextureAlphaMod(t, &haveA) != 0 || haveA != 255) SDL_SetTextureAlphaMod(t, 255);
+    setAlphaMod(t, 255);
     SDL_Vertex v[4];
     quadVertices(v, r, m, SDL_Color{255, 255, 255, a});
     SDL_RenderGeometry(renderer_, t, v, 4, kQuadIndices, 6);
+}
+
+// Unturned and unmirrored (most of a frame): a plain copy, much cheaper on the software
+// renderer and just as exact; from a copy at the shown size when the software renderer would
+// otherwise scale it.
+void GpuRenderer::blitUnturned(const std::shared_ptr<Picture>& pic, const Matrix& m, const Rect& r,
+                               uint8_t a, bool smooth) {
+    SDL_FRect dst{float(m.a * r.x + m.tx), float(m.d * r.y + m.ty), float(m.a * r.width),
+                  float(m.d * r.height)};
+    long sw = std::lround(dst.w), sh = std::lround(dst.h);
+    bool opaque = false;
+    SDL_Texture* t = nullptr;
+    if (software_ && sw > 0 && sh > 0 && (sw != pic->width() || sh != pic->height()) &&
+        double(sw) * double(sh) <= kMaxScaledPixels && std::abs(r.width - pic->width()) < 1e-9 &&
+        std::abs(r.height - pic->height()) < 1e-9) {
+        t = scaledTextureFor(pic, int(sw), int(sh), smooth, opaque);
+        dst.w = float(sw);
+        dst.h = float(sh);
+    } else {
+        t = textureFor(pic);
+        if (t) opaque = textures_[pic.get()].opaque;
+        if (t) setScaleMode(t, smooth);
+    }
+    if (!t) return;
+    setBlend(t, opaque, a);
+    setAlphaMod(t, a);
+    ++stats_.drawCalls;
+    SDL_RenderCopyF(renderer_, t, nullptr, &dst);
 }
 
 void GpuRenderer::fillQuad(const Rect& r, const Matrix& m, uint32_t rgb, double alpha) {

@@ -44,6 +44,8 @@ class GpuRenderer {
         SDL_Texture* texture = nullptr;
         uint64_t version = 0;
         int w = 0, h = 0;
+        bool opaque = false;  // every pixel opaque, whatever the picture's flag says
+        bool smooth = false;  // a scaled copy: made with smoothing
     };
     struct ShapeRaster {
         std::weak_ptr<void> life;
@@ -59,12 +61,24 @@ class GpuRenderer {
     // Draws pic over the local rectangle area through m (area defaults to the picture's size).
     void drawPicture(const std::shared_ptr<Picture>& pic, const Matrix& m, double alpha,
                      bool smooth, const Rect* area = nullptr);
+    void blitUnturned(const std::shared_ptr<Picture>& pic, const Matrix& m, const Rect& r,
+                      uint8_t a, bool smooth);
     void fillQuad(const Rect& r, const Matrix& m, uint32_t rgb, double alpha);
     SDL_Texture* textureFor(const std::shared_ptr<Picture>& pic);
+    // On SDL's software renderer a scaled blit is a slow per-pixel loop: pictures shown at
+    // another size are blitted from a copy made once at that size (w x h), kept while the
+    // picture, its size on screen and the output size stay the same.
+    SDL_Texture* scaledTextureFor(const std::shared_ptr<Picture>& pic, int w, int h, bool smooth,
+                                  bool& opaque);
+    SDL_Texture* makeTexture(const Picture& pic, bool& opaque);
+    void dropScaledIfOutputChanged(int ow, int oh);
     void sweep();
 
     SDL_Renderer* renderer_;
     std::unordered_map<const Picture*, TextureEntry> textures_;
+    std::unordered_map<const Picture*, TextureEntry> scaled_;
+    bool software_ = false;                // SDL's software renderer draws
+    int scaledForW_ = 0, scaledForH_ = 0;  // the output size the scaled copies were made for
     std::unordered_map<const Shape*, ShapeRaster> shapes_;
     RenderStats stats_;
     int maxTextureW_ = 0, maxTextureH_ = 0;
