@@ -7,10 +7,8 @@
 #include "shell/GameSceneControl.hpp"
 
 namespace {
-constexpr int kLevelRun = 4;
-
-std::map<int, std::function<nlohmann::json()>>& sceneProviders() {
-    static std::map<int, std::function<nlohmann::json()>> p;
+std::map<SceneId, std::function<nlohmann::json()>>& sceneProviders() {
+    static std::map<SceneId, std::function<nlohmann::json()>> p;
     return p;
 }
 
@@ -36,8 +34,8 @@ nlohmann::json RunState::savePart() {
 nlohmann::json RunState::runPart() {
     auto* control = GameSceneControl::_root;
     if (!control) return nullptr;
-    const int n = control->currentSceneNumber();
-    if (n == kLevelRun) {
+    const auto n = SceneId(control->currentSceneNumber());
+    if (n == SceneId::LevelRun) {
         auto* run = dynamic_cast<LevelGame*>(control->currentGameScene());
         return run && run->sprite ? levelRun(*run) : nullptr;
     }
@@ -45,6 +43,6 @@ nlohmann::json RunState::runPart() {
     return it != sceneProviders().end() && it->second ? it->second() : nullptr;
 }
 
-void RunState::forScene(int scene, std::function<nlohmann::json()> provider) {
+void RunState::forScene(SceneId scene, std::function<nlohmann::json()> provider) {
     sceneProviders()[scene] = std::move(provider);
 }

@@ -78,8 +78,6 @@ class LevelGame : public RunScene, public SkillBarOwner {
     void addCoins(bool showCounter);
     void Continue();
     void touch(bool down);
-    void saveLevels();
-    void saveGoods();
 
     std::optional<int> pausedState_;
     std::optional<RadioBox> skipGroup_;
