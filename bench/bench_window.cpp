@@ -28,6 +28,7 @@
 #include "runtime/Stage.hpp"
 #include "runtime/sdl/SdlApp.hpp"
 #include "shell/GameSceneControl.hpp"
+#include "shell/SceneId.hpp"
 #include "shell/Plumeroc.hpp"
 
 namespace {
@@ -91,7 +92,7 @@ void pilot(Measure& m) {
         return;
     }
     if (r->endBoard && r->endBoard->controlsShown()) {  // lost: fly again
-        GameSceneControl::_root->setGameScene(4);
+        GameSceneControl::_root->setGameScene(SceneId::LevelRun);
         m.held = false;
         return;
     }
@@ -155,11 +156,11 @@ int main(int argc, char** argv) {
             game = std::make_unique<GameHost>();
             Measure& mm = *m;
             auto* control = GameSceneControl::_root;
-            if (mm.mode == "title") control->setGameScene(1);
-            if (mm.mode == "levels") control->setGameScene(3);
+            if (mm.mode == "title") control->setGameScene(SceneId::Title);
+            if (mm.mode == "levels") control->setGameScene(SceneId::LevelSelect);
             if (mm.mode == "run" || mm.mode == "board") {
                 game->root().gameLevel = 0;
-                control->setGameScene(4);
+                control->setGameScene(SceneId::LevelRun);
                 pilotTimer = std::make_unique<rt::Timer>(loop(), 30.0, [m] { pilot(*m); });
                 pilotTimer->start();
             }
