@@ -10,21 +10,17 @@
 // SDL's software renderer (the game's renderer where OpenGL runs on the processor).
 
 #include <SDL.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include "CpuTime.hpp"
+
 namespace {
 
-double cpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
-           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
+double cpuMs() { return processCpuMs(); }
 
 // The floor: a window that clears and presents every display frame.
 int floorRun(double seconds, bool software) {

@@ -9,7 +9,6 @@
 // the presents of its fade. board: a run lost at once, the presents of the result board's
 // count-up. Changes are the frame pulses and ticks after which anything drawn changed.
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "CpuTime.hpp"
 #include "app/GameHost.hpp"
 #include "run/EndBoard.hpp"
 #include "run/LevelGame.hpp"
@@ -28,17 +28,12 @@
 #include "runtime/Stage.hpp"
 #include "runtime/sdl/SdlApp.hpp"
 #include "shell/GameSceneControl.hpp"
-#include "shell/SceneId.hpp"
 #include "shell/Plumeroc.hpp"
+#include "shell/SceneId.hpp"
 
 namespace {
 
-double cpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
-           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
+double cpuMs() { return processCpuMs(); }
 
 rt::Stage& stage() { return *rt::Runtime::get().stage(); }
 rt::EventLoop& loop() { return rt::Runtime::get().loop(); }

@@ -17,10 +17,11 @@ the intervals' p99 <= 40 ms and none over 60 ms. Without a display it runs under
 
 import argparse
 import os
-import shutil
 import statistics
 import subprocess
 import sys
+
+from display import ensure_display
 
 
 def run(cmd, env):
@@ -42,11 +43,7 @@ def main():
                     help="the floor draws with SDL's software renderer instead of SDL's choice")
     a = ap.parse_args()
 
-    if not os.environ.get("DISPLAY") and not os.environ.get("WAYLAND_DISPLAY"):
-        xvfb = shutil.which("xvfb-run")
-        if not xvfb:
-            sys.exit("no display and no xvfb-run")
-        os.execv(xvfb, [xvfb, "-a", "-s", "-screen 0 1280x800x24", sys.executable] + sys.argv)
+    ensure_display()
 
     bare = os.path.join(a.build, "bench", "bare_window")
     game = os.path.join(a.build, "bench", "bench_window")
