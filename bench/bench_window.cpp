@@ -195,6 +195,8 @@ int main(int argc, char** argv) {
                 k.t0 = loop().now();
                 k.cpu0 = cpuMs();
                 k.frames0 = k.lastFrames = rt::sdl::renderStats().frames;
+                // The score on show now was presented before the measure began.
+                if (LevelGame* r = run()) k.lastScore = r->distanceScore();
                 if (k.mode == "board") {  // the board's whole showing is the phase
                     k.phase = true;
                     k.phaseFrames0 = k.frames0;
