@@ -15,6 +15,7 @@
 #include "runtime/AssetsFolder.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/sdl/SdlApp.hpp"
+#include "save/ComInfo.hpp"
 #include "shell/Version.hpp"
 #include "update/VersionUpdate.hpp"
 
@@ -171,6 +172,10 @@ int main(int argc, char** argv) {
             if (!args.caFile.empty()) rt::Runtime::get().http().setDefaultCaFile(args.caFile);
             VersionUpdate::xmlUrlOverride = args.updateUrl;
             game = std::make_unique<GameHost>(GameHostOptions{args.debug});
+            // A second copy on the same data folder plays in memory: the title says so too.
+            if (ComInfo::anotherCopyRunning())
+                rt::sdl::setWindowTitle(window.title +
+                                        " (progress not saved: another copy is running)");
         },
         [&] { game.reset(); });
     return code;

@@ -65,7 +65,7 @@ void LevelMode::selected(int card) {
     if (card < 0 || size_t(card) >= iconArray.size()) return;
     const auto& icon = iconArray[size_t(card)];
     if (icon->levelState == -1) return;
-    if (isParent) isParent->gameLevel = icon->Level_ID;
+    if (isParent) isParent->chooseLevel(icon->Level_ID);
     GameSceneControl::open(SceneId::LevelRun);
 }
 

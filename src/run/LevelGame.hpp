@@ -21,6 +21,7 @@
 #include "run/TotalCoin.hpp"
 #include "runtime/DisplayObject.hpp"
 #include "runtime/Event.hpp"
+#include "runtime/Scoped.hpp"
 #include "world/Ground.hpp"
 
 class LevelGame : public RunScene, public SkillBarOwner {
@@ -74,13 +75,16 @@ class LevelGame : public RunScene, public SkillBarOwner {
     // The win end's and loss end's records and save, the board, the coins.
     void recordWin();
     void recordLoss();
-    void showEndBoard(int titleFace);
+    // The level's best score as saved before this run's result is recorded.
+    int savedBest() const;
+    // The result board, with the "NEW BEST" badge armed when the run beat a best above 0.
+    void showEndBoard(int titleFace, int bestBefore);
     void addCoins(bool showCounter);
     void Continue();
     void touch(bool down);
 
     std::optional<int> pausedState_;
     std::optional<RadioBox> skipGroup_;
-    rt::Connection parsed_, won_, lost_;
-    std::vector<rt::Connection> input_;
+    rt::ScopedConnection parsed_, won_, lost_;
+    std::vector<rt::ScopedConnection> input_;
 };

@@ -395,6 +395,20 @@ void quadVertices(SDL_Vertex v[4], const Rect& r, const Matrix& m, SDL_Color col
     }
 }
 constexpr int kQuadIndices[6] = {0, 1, 2, 1, 3, 2};
+
+// Where an unturned picture lands on the output, its edges rounded to whole output pixels. Two
+// pictures that meet on the stage round their shared edge alike, so they meet on the output at
+// any scale: no thin line of what lies below between neighbouring tiles. Each edge moves by at
+// most half an output pixel. One edge reached through two different sums (the left tile's
+// right side, its neighbour's left) may differ in the last bits; the nudge keeps an edge that
+// falls half-way between two pixels from rounding one way for one tile and the other way for
+// the next.
+SDL_FRect snappedRect(const Rect& r, const Matrix& m) {
+    auto whole = [](double v) { return std::floor(v + 0.5 + 1e-6); };
+    double x0 = whole(m.a * r.x + m.tx), x1 = whole(m.a * r.right() + m.tx);
+    double y0 = whole(m.d * r.y + m.ty), y1 = whole(m.d * r.bottom() + m.ty);
+    return {float(x0), float(y0), float(x1 - x0), float(y1 - y0)};
+}
 }  // namespace
 
 namespace {
@@ -438,13 +452,14 @@ void GpuRenderer::drawPicture(const std::shared_ptr<Picture>& pic, const Matrix&
 }
 
 // Unturned and unmirrored (most of a frame): a plain copy, much cheaper on the software
-// renderer and just as exact; from a copy at the shown size when the software renderer would
-// otherwise scale it.
+// renderer, on whole output pixels (snappedRect); from a copy at the shown size when the
+// software renderer would otherwise scale it. The copy keeps the size the picture's own width
+// rounds to, so a picture moving at an odd scale is not made again whenever its snapped edges
+// round apart; a draw whose snapped size differs from the copy's by a pixel is scaled by SDL.
 void GpuRenderer::blitUnturned(const std::shared_ptr<Picture>& pic, const Matrix& m, const Rect& r,
                                uint8_t a, bool smooth) {
-    SDL_FRect dst{float(m.a * r.x + m.tx), float(m.d * r.y + m.ty), float(m.a * r.width),
-                  float(m.d * r.height)};
-    long sw = std::lround(dst.w), sh = std::lround(dst.h);
+    SDL_FRect dst = snappedRect(r, m);
+    long sw = std::lround(m.a * r.width), sh = std::lround(m.d * r.height);
     bool opaque = false, scaled = false;
     SDL_Texture* t = nullptr;
     if (software_ && sw > 0 && sh > 0 && (sw != pic->width() || sh != pic->height()) &&
@@ -458,9 +473,8 @@ void GpuRenderer::blitUnturned(const std::shared_ptr<Picture>& pic, const Matrix
         if (t) {
             scaled_[pic.get()].lastAlpha = a;
             if (bake < 255) a = 255;  // already in the pixels
+            setScaleMode(t, smooth);
         }
-        dst.w = float(sw);
-        dst.h = float(sh);
         scaled = true;
     } else {
         t = textureFor(pic);

@@ -26,6 +26,7 @@ namespace {
 
 RenderStats g_lastStats;
 const GpuRenderer* g_current = nullptr;
+SDL_Window* g_window = nullptr;  // the window that runs now
 
 // Owns the SDL objects in the order they must go: textures, renderer, window, SDL itself.
 struct Video {
@@ -36,6 +37,7 @@ struct Video {
     ~Video() {
         if (gpu) g_lastStats = gpu->stats();
         g_current = nullptr;
+        g_window = nullptr;
         gpu.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
@@ -247,6 +249,12 @@ bool isSoftwareRasterizer(std::string_view glRenderer) {
 
 RenderStats renderStats() { return g_current ? g_current->stats() : g_lastStats; }
 
+void setWindowTitle(const std::string& title) {
+    if (g_window) SDL_SetWindowTitle(g_window, title.c_str());
+}
+
+std::string windowTitle() { return g_window ? SDL_GetWindowTitle(g_window) : std::string(); }
+
 int runWindow(RuntimeConfig cfg, const WindowOptions& options, const std::function<void()>& build,
               const std::function<void()>& teardown) {
     WindowOptions opt = options;
@@ -275,6 +283,7 @@ int runWindow(RuntimeConfig cfg, const WindowOptions& options, const std::functi
     v.gpu = std::make_unique<GpuRenderer>(v.renderer);
     v.gpu->setStretch(opt.stretch);
     g_current = v.gpu.get();
+    g_window = v.window;
 
     int code = 0;
     try {
