@@ -12,6 +12,7 @@
 
 #include "app/GameHost.hpp"
 #include "app/HeadlessState.hpp"
+#include "runtime/Buttons.hpp"
 #include "runtime/Renderer.hpp"
 #include "runtime/SafeQuote.hpp"
 #include "shell/GameConstants.hpp"
@@ -165,14 +166,27 @@ class Session {
             if (!rtm.exited()) stage.pointerDown(x, y);
             if (!rtm.exited()) stage.touchEnd(0, x, y);
             if (!rtm.exited()) stage.pointerUp(x, y);
-        } else if (c == "key") {
-            arity(w, 1, 1);
+        } else if (c == "key" && w.size() == 2) {
             if (w[1] == "back")
                 stage.keyDown(rt::keys::BACK);
             else if (w[1] == "menu")
                 stage.keyDown(rt::keys::MENU);
             else
                 throw Malformed{"unknown key: " + w[1]};
+        } else if (c == "key" || c == "pad") {
+            // A keyboard's key or pad 0's button, as the window hears them.
+            arity(w, 2, 2);
+            if (w[2] != "down" && w[2] != "up") throw Malformed{"expected down or up"};
+            bool down = w[2] == "down";
+            if (c == "key") {
+                auto k = rt::keyNamed(w[1]);
+                if (!k) throw Malformed{"unknown key: " + w[1]};
+                stage.buttons().key(*k, down);
+            } else {
+                auto b = rt::padButtonNamed(w[1]);
+                if (!b) throw Malformed{"unknown pad button: " + w[1]};
+                stage.buttons().pad(0, *b, down);
+            }
         } else if (c == "focus") {
             arity(w, 1, 1);
             if (w[1] == "lose")

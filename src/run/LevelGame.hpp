@@ -63,6 +63,11 @@ class LevelGame : public RunScene, public SkillBarOwner {
     // The stars a score earns: one per 400 points, at most 3.
     static int starsFor(int score);
 
+  protected:
+    // The level run flies from the skip on, while it runs.
+    bool flies() const override { return gameInited && gameState == RUNNING; }
+    void flyHold(bool down) override { touch(down); }
+
   private:
     void buildTutorial();
     void removeTutorial();

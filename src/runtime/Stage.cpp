@@ -1,5 +1,8 @@
 #include "runtime/Stage.hpp"
 
+#include "runtime/Buttons.hpp"
+#include "runtime/FocusRing.hpp"
+
 namespace rt {
 
 namespace {
@@ -44,9 +47,24 @@ struct Stage::InputState {
     bool downSet = false;
     bool havePointer = false;
     double lastX = 0, lastY = 0;
+    std::optional<Point> onStage;
+    void seen(double x, double y) {
+        if (x >= 0 && y >= 0 && x < Stage::kWidth && y < Stage::kHeight) onStage = Point{x, y};
+    }
 };
 
-Stage::Stage() : input_(std::make_shared<InputState>()) { isStage_ = true; }
+Stage::Stage()
+    : input_(std::make_shared<InputState>()), buttons_(std::make_unique<Buttons>(*this)) {
+    isStage_ = true;
+}
+
+Stage::~Stage() = default;
+
+std::optional<Point> Stage::lastPointerOnStage() const { return input_->onStage; }
+
+void Stage::pointerSeen() {
+    if (buttons_) buttons_->focus().hide();
+}
 
 DisplayObject* Stage::targetAt(double stageX, double stageY) const {
     if (!visible() || !mouseChildren()) return nullptr;
@@ -54,7 +72,9 @@ DisplayObject* Stage::targetAt(double stageX, double stageY) const {
 }
 
 void Stage::touchBegin(int id, double x, double y) {
+    pointerSeen();
     pointer() = {x, y};
+    input_->seen(x, y);
     DisplayObject* t = targetAt(x, y);
     TouchEvent e(events::TOUCH_BEGIN, id, x, y);
     (t ? static_cast<EventDispatcher&>(*t) : *this).dispatch(e);
@@ -75,6 +95,7 @@ void send(DisplayObject& to, const char* type, double x, double y, bool ctrl) {
 }  // namespace
 
 void Stage::pointerDown(double x, double y, bool ctrl) {
+    pointerSeen();
     auto in = input_;
     Hit hit = updateOver(x, y, ctrl);
     DisplayObject* t = hit.target;
@@ -97,6 +118,8 @@ void Stage::pointerUp(double x, double y, bool ctrl) {
 
 void Stage::pointerMove(double x, double y, bool ctrl) {
     auto in = input_;
+    // A motion that moved nothing (a window resize reports one) is no sign of the mouse.
+    if (!in->havePointer || x != in->lastX || y != in->lastY) pointerSeen();
     if (in->havePointer) {
         if (DisplayObject* d = DisplayObject::dragged()) {
             // The pointer's displacement, seen in the dragged object's parent space.
@@ -122,6 +145,7 @@ Stage::Hit Stage::updateOver(double x, double y, bool ctrl) {
     pointer() = {x, y};
     in.lastX = x;
     in.lastY = y;
+    in.seen(x, y);
     DisplayObject* t = stage.targetAt(x, y);
     if (!t) t = &stage;
     DisplayObject* old = in.overSet ? in.over.get() : nullptr;

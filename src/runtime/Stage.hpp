@@ -1,10 +1,13 @@
 #pragma once
 #include <memory>
+#include <optional>
 
 #include "runtime/DisplayObject.hpp"
 #include "runtime/StageSize.hpp"
 
 namespace rt {
+
+class Buttons;
 
 // The root of the display tree: the fixed 480 x 320 logical stage. Keys and focus arrive here.
 // The backends feed input through the methods below; they find targets, dispatch the events
@@ -15,6 +18,7 @@ class Stage : public Container {
     static constexpr int kHeight = kStageHeight;
 
     Stage();
+    ~Stage() override;
     int stageWidth() const { return kWidth; }
     int stageHeight() const { return kHeight; }
 
@@ -41,6 +45,11 @@ class Stage : public Container {
     // renderer's own rasters, a text field laid out) are part of that frame.
     void drawn();
 
+    // Keys and pad buttons: the one button, the focus ring, Back and Menu.
+    Buttons& buttons() { return *buttons_; }
+    // The pointer's last position over the stage (never a margin's), if it ever was there.
+    std::optional<Point> lastPointerOnStage() const;
+
   private:
     struct InputState;
     // The object the pointer input goes to, kept alive while it is dispatched to: an over or
@@ -52,9 +61,12 @@ class Stage : public Container {
     // Follows the pointer: out on the object left, over on the object entered. Returns the
     // object under the pointer (the stage when none, or when the entered one died on the way).
     Hit updateOver(double x, double y, bool ctrl);
+    // The mouse or a touch, not a key's own tap: the focus ring hides.
+    void pointerSeen();
     std::shared_ptr<InputState> input_;
     uint64_t drawnAt_ = 0;
     bool everDrawn_ = false;
+    std::unique_ptr<Buttons> buttons_;
 };
 
 using StagePtr = std::shared_ptr<Stage>;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "save/DataCookie.hpp"
+#include "save/FullscreenChoice.hpp"
 #include "shell/Version.hpp"
 
 using json = nlohmann::json;
@@ -243,6 +244,7 @@ void ComInfo::loadFrom(std::unique_ptr<DataCookie> c) {
         std::string why = readGoodsState(goods->second, GoodsState, &extras_);
         if (!why.empty()) replaceBroken(*cookie_, GoodsStateKey, why, toText(GoodsState, extras_));
     }
+    FullscreenChoice::attach(*cookie_);
 }
 
 bool ComInfo::updateCookie() {

@@ -268,6 +268,10 @@ int runWindow(RuntimeConfig cfg, const WindowOptions& options, const std::functi
         return 1;
     }
     v.inited = true;
+    // Game controllers come and go as SDL reports them (SDL's own controller database); a
+    // machine without joystick support plays on without them.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "No game controllers: %s\n", SDL_GetError());
     v.window = SDL_CreateWindow(opt.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 std::max(1, opt.width), std::max(1, opt.height),
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -289,6 +293,13 @@ int runWindow(RuntimeConfig cfg, const WindowOptions& options, const std::functi
     try {
         cfg.clock = EventLoop::ClockKind::Real;  // a window lives in real time
         Runtime runtime(std::move(cfg));
+        // Desktop fullscreen keeps the stage's proportions: the renderer fits it to any size.
+        runtime.setFullscreenHandler([w = v.window](bool on) {
+            if (SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+                return true;
+            std::fprintf(stderr, "Cannot change fullscreen: %s\n", SDL_GetError());
+            return false;
+        });
 #ifdef __ANDROID__
         registerAndroidExtensions();  // before the game, which looks them up by id
 #endif
