@@ -172,6 +172,15 @@ void Stage::focusLost() {
     DisplayObject::broadcast(e);
 }
 
+bool Stage::changedSinceDrawn() const { return !everDrawn_ || displayChanges() != drawnAt_; }
+
+void Stage::drawn() {
+    everDrawn_ = true;
+    drawnAt_ = displayChanges();
+    // Something was still on its way: count the frame as not yet the whole picture.
+    if (detail::drawIncomplete.exchange(false, std::memory_order_relaxed)) drawnAt_ -= 1;
+}
+
 void Stage::focusGained() {
     Event e(events::ACTIVATE);
     DisplayObject::broadcast(e);

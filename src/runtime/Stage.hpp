@@ -38,6 +38,13 @@ class Stage : public Container {
     void focusLost();    // broadcasts deactivate
     void focusGained();  // broadcasts activate
 
+    // Whether anything drawn changed since the last drawn() (true before the first). A backend
+    // draws a frame only then (or when its window needs one anyway), and calls drawn() after.
+    bool changedSinceDrawn() const;
+    // Records that what the stage shows now is on screen. Changes made while drawing (the
+    // renderer's own rasters, a text field laid out) are part of that frame.
+    void drawn();
+
     // Keys and pad buttons: the one button, the focus ring, Back and Menu.
     Buttons& buttons() { return *buttons_; }
     // The pointer's last position over the stage (never a margin's), if it ever was there.
@@ -57,6 +64,8 @@ class Stage : public Container {
     // The mouse or a touch, not a key's own tap: the focus ring hides.
     void pointerSeen();
     std::shared_ptr<InputState> input_;
+    uint64_t drawnAt_ = 0;
+    bool everDrawn_ = false;
     std::unique_ptr<Buttons> buttons_;
 };
 

@@ -66,9 +66,34 @@ TEST(SdlWindow, DrawsFramesAndMapsWindowInputToTheStage) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(log, (std::vector<std::string>{"touchBegin 0 240,80", "touchEnd 0 480,320"}));
     auto stats = sdl::renderStats();
-    EXPECT_EQ(stats.frames, 6u);
-    EXPECT_EQ(stats.uploads, 1u);  // one picture shown twice over six frames
+    EXPECT_EQ(stats.frames, 1u);   // nothing moved after the first frame: nothing drawn again
+    EXPECT_EQ(stats.uploads, 1u);  // one picture shown twice
     EXPECT_GT(pulses, 0);
+}
+
+// Over twenty display frames: a bitmap moves at the first four pulses, then the window is
+// exposed once; each of those is drawn, nothing else is.
+TEST(SdlWindow, DrawsOnlyFramesThatChangedOrThatTheWindowNeeds) {
+    sdl::WindowOptions opt;
+    opt.maxFrames = 20;
+    int moves = 0;
+    int code = sdl::runWindow(quietConfig(), opt, [&] {
+        auto& stage = *Runtime::get().stage();
+        auto bmp = make<Bitmap>(Picture::create(16, 16, false, 0xFF336699));
+        stage.addChild(bmp);
+        Runtime::get().loop().onFrame([&moves, bmp](double) {
+            if (moves < 4) bmp->setX(++moves * 10.0);
+        });
+        Runtime::get().loop().callLater(150, [] {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_EXPOSED;
+            push(e);
+        });
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(moves, 4);
+    EXPECT_EQ(sdl::renderStats().frames, 6u);  // the first, four moves, the expose
 }
 
 TEST(SdlWindow, StopsWhenTheGameExitsOrTheWindowCloses) {

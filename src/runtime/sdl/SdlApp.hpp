@@ -21,7 +21,8 @@ struct WindowOptions {
     bool stretch = false;  // fill the window exactly instead, each axis scaled on its own
     std::string title = "Plumeroc";
     bool vsync = true;
-    // Stops after this many drawn frames (0: never); lets a test run the real window path.
+    // Stops after this many display frames from the first present, drawn or not (0: never);
+    // lets a test run the real window path (a still stage draws only its first).
     int maxFrames = 0;
 };
 
