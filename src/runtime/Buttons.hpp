@@ -109,7 +109,7 @@ class Buttons {
     std::function<void()> toggleFullscreen;
 
   private:
-    enum class Role { None, OneButton, Move, Press, Back, Menu, PageLeft, PageRight, Fullscreen };
+    enum class Role { None, OneButton, Move, Back, Menu, PageLeft, PageRight, Fullscreen };
     bool button(uint32_t source, Role role, int dir, bool down);
     // Ends the hold when the run stopped flying (a board opened, the run ended).
     void checkHold();
