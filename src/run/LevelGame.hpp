@@ -16,6 +16,8 @@
 #include "art/BitmapSquare.hpp"
 #include "art/BtnSprite.hpp"
 #include "art/RadioBox.hpp"
+#include "run/GhostBird.hpp"
+#include "run/RunRecorder.hpp"
 #include "run/RunScene.hpp"
 #include "run/SkillBar.hpp"
 #include "run/TotalCoin.hpp"
@@ -62,6 +64,14 @@ class LevelGame : public RunScene, public SkillBarOwner {
     // The stars a score earns: one per 400 points, at most 3.
     static int starsFor(int score);
 
+    // The next run plays this recorded run again: it starts as the recorded one did (its seed,
+    // goods, distance phase, carried bursts and clock phases), without a ghost, and makes none.
+    // The caller feeds the recorded inputs and holds the saves.
+    static void replayNext(replay::Run run) { next_ = std::move(run); }
+    bool replaying() const { return replay_.has_value(); }
+    const GhostBirdPtr& ghost() const { return ghost_; }
+    const RunRecorder& recorder() const { return recorder_; }
+
   private:
     void buildTutorial();
     void removeTutorial();
@@ -80,6 +90,24 @@ class LevelGame : public RunScene, public SkillBarOwner {
     void touch(bool down);
     void saveLevels();
     void saveGoods();
+    // The run's start: reseeds the random source from the run's own seed and records (or, for
+    // a replay, puts back) everything the run depends on.
+    void beginRun();
+    // The level's stored ghost, if ghosts are on and it is sound (a damaged one is set aside).
+    void loadGhost();
+    // After a running (or fly-off) tick: the bird's place goes into the path, the ghost moves.
+    void trackPath();
+    // At the run's end: a new best score makes this run's path the level's ghost (saved with the
+    // level list), and the recording becomes the last finished run.
+    void endRecording(bool won);
+    int bestScore() const;
+    std::optional<std::string> newBestPath(int bestBefore) const;
+
+    RunRecorder recorder_;
+    std::optional<replay::Run> replay_;
+    static inline std::optional<replay::Run> next_;
+    GhostBirdPtr ghost_;
+    std::optional<std::string> ghostToSave_;
 
     std::optional<int> pausedState_;
     std::optional<RadioBox> skipGroup_;

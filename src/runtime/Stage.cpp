@@ -54,6 +54,7 @@ DisplayObject* Stage::targetAt(double stageX, double stageY) const {
 }
 
 void Stage::touchBegin(int id, double x, double y) {
+    tell({StageInput::TouchBegin, id, x, y});
     pointer() = {x, y};
     DisplayObject* t = targetAt(x, y);
     TouchEvent e(events::TOUCH_BEGIN, id, x, y);
@@ -61,6 +62,7 @@ void Stage::touchBegin(int id, double x, double y) {
 }
 
 void Stage::touchEnd(int id, double x, double y) {
+    tell({StageInput::TouchEnd, id, x, y});
     pointer() = {x, y};
     DisplayObject* t = targetAt(x, y);
     TouchEvent e(events::TOUCH_END, id, x, y);
@@ -75,6 +77,7 @@ void send(DisplayObject& to, const char* type, double x, double y, bool ctrl) {
 }  // namespace
 
 void Stage::pointerDown(double x, double y, bool ctrl) {
+    tell({StageInput::PointerDown, 0, x, y, ctrl});
     auto in = input_;
     Hit hit = updateOver(x, y, ctrl);
     DisplayObject* t = hit.target;
@@ -84,6 +87,7 @@ void Stage::pointerDown(double x, double y, bool ctrl) {
 }
 
 void Stage::pointerUp(double x, double y, bool ctrl) {
+    tell({StageInput::PointerUp, 0, x, y, ctrl});
     auto in = input_;
     Hit hit = updateOver(x, y, ctrl);
     DisplayObject* t = hit.target;
@@ -96,6 +100,7 @@ void Stage::pointerUp(double x, double y, bool ctrl) {
 }
 
 void Stage::pointerMove(double x, double y, bool ctrl) {
+    tell({StageInput::PointerMove, 0, x, y, ctrl});
     auto in = input_;
     if (in->havePointer) {
         if (DisplayObject* d = DisplayObject::dragged()) {
@@ -138,19 +143,57 @@ Stage::Hit Stage::updateOver(double x, double y, bool ctrl) {
 }
 
 bool Stage::keyDown(int keyCode) {
+    tell({StageInput::Key, keyCode});
     KeyEvent e(events::KEY_DOWN, keyCode);
     dispatch(e);
     return e.isDefaultPrevented();
 }
 
 void Stage::focusLost() {
+    tell({StageInput::FocusLost});
     Event e(events::DEACTIVATE);
     DisplayObject::broadcast(e);
 }
 
 void Stage::focusGained() {
+    tell({StageInput::FocusGained});
     Event e(events::ACTIVATE);
     DisplayObject::broadcast(e);
+}
+
+void Stage::setInputWatcher(std::function<void(const StageInput&)> watcher) {
+    watcher_ = std::move(watcher);
+}
+
+void Stage::feed(const StageInput& in) {
+    switch (in.kind) {
+        case StageInput::TouchBegin:
+            touchBegin(in.id, in.x, in.y);
+            break;
+        case StageInput::TouchEnd:
+            touchEnd(in.id, in.x, in.y);
+            break;
+        case StageInput::PointerDown:
+            pointerDown(in.x, in.y, in.ctrl);
+            break;
+        case StageInput::PointerUp:
+            pointerUp(in.x, in.y, in.ctrl);
+            break;
+        case StageInput::PointerMove:
+            pointerMove(in.x, in.y, in.ctrl);
+            break;
+        case StageInput::Key:
+            keyDown(in.id);
+            break;
+        case StageInput::FocusLost:
+            focusLost();
+            break;
+        case StageInput::FocusGained:
+            focusGained();
+            break;
+        case StageInput::kKinds:
+            break;
+    }
 }
 
 }  // namespace rt

@@ -1,10 +1,32 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "runtime/DisplayObject.hpp"
 #include "runtime/StageSize.hpp"
 
 namespace rt {
+
+// One input as the stage received it (what a recorder keeps and a replay gives back).
+struct StageInput {
+    enum Kind : uint8_t {
+        TouchBegin,
+        TouchEnd,
+        PointerDown,
+        PointerUp,
+        PointerMove,
+        Key,
+        FocusLost,
+        FocusGained,
+        kKinds
+    };
+    Kind kind = TouchBegin;
+    int id = 0;  // the touch point (touches), the key code (keys)
+    double x = 0, y = 0;
+    bool ctrl = false;
+    friend bool operator==(const StageInput&, const StageInput&) = default;
+};
 
 // The root of the display tree: the fixed 480 x 320 logical stage. Keys and focus arrive here.
 // The backends feed input through the methods below; they find targets, dispatch the events
@@ -34,6 +56,11 @@ class Stage : public Container {
     void focusLost();    // broadcasts deactivate
     void focusGained();  // broadcasts activate
 
+    // Gives one recorded input as the methods above would.
+    void feed(const StageInput& input);
+    // Told of every input above before it is dispatched (one watcher; none clears it).
+    void setInputWatcher(std::function<void(const StageInput&)> watcher);
+
   private:
     struct InputState;
     // The object the pointer input goes to, kept alive while it is dispatched to: an over or
@@ -45,7 +72,11 @@ class Stage : public Container {
     // Follows the pointer: out on the object left, over on the object entered. Returns the
     // object under the pointer (the stage when none, or when the entered one died on the way).
     Hit updateOver(double x, double y, bool ctrl);
+    void tell(const StageInput& input) {
+        if (watcher_) watcher_(input);
+    }
     std::shared_ptr<InputState> input_;
+    std::function<void(const StageInput&)> watcher_;
 };
 
 using StagePtr = std::shared_ptr<Stage>;

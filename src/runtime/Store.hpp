@@ -51,6 +51,12 @@ class KeyValueStore {
     // log), so a damaged log loses at most a write in flight; false with error() on failure.
     virtual bool set(const std::string& key, const std::string& value) = 0;
     virtual bool remove(const std::string& key) = 0;
+    // Several keys in one transaction: all of them or none reach the file.
+    virtual bool setAll(const std::map<std::string, std::string>& values) {
+        for (const auto& [k, v] : values)
+            if (!set(k, v)) return false;
+        return true;
+    }
 };
 
 }  // namespace rt

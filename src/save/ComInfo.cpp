@@ -202,15 +202,68 @@ void ComInfo::loadFrom(std::unique_ptr<DataCookie> c) {
 }
 
 bool ComInfo::updateCookie() {
+    if (HoldSaves) return true;
     DataCookie& c = cookie();
     c.getData()[LevelStateKey] = toText(LevelState);
     return c.flush() && c.persistent();
 }
 
 bool ComInfo::updateGoodsCookie() {
+    if (HoldSaves) return true;
     DataCookie& c = cookie();
     c.getData()[GoodsStateKey] = toText(GoodsState);
     return c.flush() && c.persistent();
+}
+
+bool ComInfo::ghostsOn() {
+    auto& data = cookie().getData();
+    auto it = data.find(GhostsKey);
+    return it == data.end() || it->second != "off";
+}
+
+bool ComInfo::setGhostsOn(bool on) {
+    DataCookie& c = cookie();
+    c.getData()[GhostsKey] = on ? "on" : "off";
+    return c.flushKey(GhostsKey) && c.persistent();
+}
+
+std::optional<std::string> ComInfo::storedGhost(int level) {
+    auto& data = cookie().getData();
+    auto it = data.find(ghostKey(level));
+    if (it == data.end()) return std::nullopt;
+    return it->second;
+}
+
+bool ComInfo::updateCookieWithGhost(int level, const std::string& ghost) {
+    if (HoldSaves) return true;
+    DataCookie& c = cookie();
+    c.getData()[LevelStateKey] = toText(LevelState);
+    c.getData()[ghostKey(level)] = ghost;
+    return c.flushTogether({LevelStateKey, ghostKey(level)}) && c.persistent();
+}
+
+void ComInfo::setGhostAside(int level, const std::string& why) {
+    DataCookie& c = cookie();
+    auto& data = c.getData();
+    const std::string key = ghostKey(level);
+    if (!data.count(key)) return;
+    std::string backup = key + ".broken-" + std::to_string(unixTime());
+    for (int n = 2; data.count(backup); ++n)
+        backup = key + ".broken-" + std::to_string(unixTime()) + "-" + std::to_string(n);
+    bool kept = false;
+    if (!HoldSaves) {
+        data[backup] = data[key];
+        kept = c.flushKey(backup);
+        if (kept) {
+            data.erase(key);
+            c.flushKey(key);
+        } else {
+            data.erase(backup);
+        }
+    }
+    std::cerr << "ComInfo: saved \"" << key << "\" is unusable (" << why << "); "
+              << (kept ? "kept it as \"" + backup + "\"" : std::string("left it in place"))
+              << " and the level plays without a ghost\n";
 }
 
 bool ComInfo::sayIfUnsaved(bool saved, const char* who) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,21 @@ class ComInfo {
     static inline const std::string StoreName = "korim.q4.Plumeroc";
     static inline const std::string LevelStateKey = "levelState";
     static inline const std::string GoodsStateKey = "GoodsState";
+    // "off" turns the ghosts off; anything else (or none) leaves them on.
+    static inline const std::string GhostsKey = "ghosts";
+    // A level's ghost: the path of its best run (bytes the level run reads and writes).
+    static std::string ghostKey(int level) { return "ghost" + std::to_string(level); }
+
+    static bool ghostsOn();
+    static bool setGhostsOn(bool on);
+    // The stored ghost of a level, if any.
+    static std::optional<std::string> storedGhost(int level);
+    // Writes the level list and the level's new ghost in one transaction.
+    static bool updateCookieWithGhost(int level, const std::string& ghost);
+    // Moves an unusable ghost aside under "<key>.broken-<unix time>", with one line on stderr.
+    static void setGhostAside(int level, const std::string& why);
+    // While true (a replay plays) nothing is written: saves report success and leave the store.
+    static inline bool HoldSaves = false;
 
     // Write the whole list under its key and flush at once. False when it did not reach the
     // disk, also when the store is in memory only (the in-memory list keeps its new value).
