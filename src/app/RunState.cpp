@@ -22,6 +22,13 @@ nlohmann::json levelRun(const LevelGame& run) {
         s["skillBar"] = {{"State", run.skillBar->State()}, {"counts", run.skillBar->counts()}};
     if (run.totalCoin && run.totalCoin->visible()) s["coinCounter"] = run.totalCoin->Score();
     s["tutorial"] = run.tutorialShown();
+    if (const auto& g = run.ghost())
+        s["ghost"] = {
+            {"x", g->x()},           {"y", g->y()},         {"visible", g->visible()},
+            {"flying", g->flying()}, {"frame", g->index()}, {"frames", g->path().frames.size()}};
+    else
+        s["ghost"] = nullptr;
+    s["replaying"] = run.replaying();
     return s;
 }
 }  // namespace
@@ -30,7 +37,15 @@ nlohmann::json RunState::savePart() {
     auto levels = nlohmann::json::array();
     for (auto& rec : ComInfo::LevelState) levels.push_back(rec);
     const GoodsRecord& goods = ComInfo::GoodsState;
-    return {{"levelState", levels}, {"goodsState", {goods.coins, goods.items}}};
+    auto ghosts = nlohmann::json::array();
+    for (int level = 0; level < int(ComInfo::LevelState.size()); ++level) {
+        auto stored = ComInfo::storedGhost(level);
+        ghosts.push_back(stored ? nlohmann::json(stored->size()) : nlohmann::json(nullptr));
+    }
+    return {{"levelState", levels},
+            {"goodsState", {goods.coins, goods.items}},
+            {"ghosts", ComInfo::ghostsOn()},
+            {"ghostBytes", ghosts}};
 }
 
 nlohmann::json RunState::runPart() {

@@ -140,6 +140,7 @@ class RunRecorder {
     // The last finished level run of this program (none before the first).
     static const std::optional<replay::Run>& lastRun() { return lastRun_; }
     static void forgetLastRun() { lastRun_.reset(); }
+    static void setLastRun(std::optional<replay::Run> run) { lastRun_ = std::move(run); }
 
   private:
     void watch(const rt::StageInput& in);
