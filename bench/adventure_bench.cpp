@@ -48,7 +48,7 @@ void BM_AdventureHeldAtTop(benchmark::State& state) {
         // A fresh game each round, so each flight starts from an empty world.
         auto game = std::make_unique<BenchGame>("plumeroc-bench-adventure");
         auto& loop = game->runtime->loop();
-        GameSceneControl::_root->setGameScene(6);
+        GameSceneControl::_root->setGameScene(SceneId::AdventureRun);
         auto& run = dynamic_cast<AdvantureGame&>(*GameSceneControl::_root->currentGameScene());
         game->runtime->stage()->pointerDown(240, 160);  // held from the first tick to the last
         state.ResumeTiming();

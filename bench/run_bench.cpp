@@ -30,7 +30,7 @@ rt::EventLoop& loop() { return game().runtime->loop(); }
 // the 30-ms ticks and the 60-Hz pulses stand the same way every time: one flight's inputs then
 // fly every run alike.
 void settle() {
-    game().host->root().gameSceneControl->setGameScene(3);
+    game().host->root().gameSceneControl->setGameScene(SceneId::LevelSelect);
     while (Booms::liveCount() > 0) loop().advance(500);
     double r = std::fmod(loop().now(), 150.0);
     loop().advance(r > 0 ? 150.0 - r : 0.0);
@@ -39,7 +39,7 @@ void settle() {
 LevelGame& startRun(int level) {
     Plumeroc& root = game().host->root();
     root.gameLevel = level;
-    root.gameSceneControl->setGameScene(4);
+    root.gameSceneControl->setGameScene(SceneId::LevelRun);
     return *ScenePilot::run();
 }
 

@@ -19,10 +19,6 @@ namespace {
 
 SOUND* sounder() { return SOUND::_root; }
 
-void removeFrom(const rt::ContainerPtr& parent, const rt::DisplayObjectPtr& child) {
-    if (parent && child) parent->removeChild(*child);
-}
-
 // The touch circle only shows where the finger is and takes no input: drawn around a finger
 // on the pause button, it would otherwise take that finger's release, and the button its click.
 class TouchCircle : public rt::Shape {
@@ -106,10 +102,7 @@ void AdvantureGame::levelReady(LevelGrid grid) {
 
 void AdvantureGame::press() {
     if (!gameInited) {
-        if (finger) {
-            removeFrom(sprite, finger);
-            finger.reset();
-        }
+        drop(finger);
         gameInited = true;
     }
     if (hero) hero->heroFall = false;
@@ -161,12 +154,7 @@ void AdvantureGame::lossEnd() {
     pause_btn->setVisible(false);
     // Only the best score: the adventure clears no level, opens none and earns no stars or coins.
     // A level number without a record (set from outside) has nothing to keep the score in.
-    auto& levels = ComInfo::LevelState;
-    if (gameLevel >= 0 && size_t(gameLevel) < levels.size()) {
-        auto& record = levels[size_t(gameLevel)];
-        if (LevelScore_ > record[ComInfo::SCORE]) record[ComInfo::SCORE] = LevelScore_;
-    }
-    ComInfo::updateCookie();
+    ComInfo::reportSave(ComInfo::recordBestScore(gameLevel, LevelScore_), "AdvantureGame");
 
     endBoard = rt::make<EndBoard>(EndBoardLayout::adventure());
     endBoard->setName("endBoard");
@@ -205,44 +193,23 @@ void AdvantureGame::continueGame() {
 
 void AdvantureGame::onEnd() {
     stopListening();
-    // Pending fades and the count-up belong to this run.
-    for (const void* t :
-         {static_cast<const void*>(pauseShadow.get()), static_cast<const void*>(pause_btn.get()),
-          static_cast<const void*>(endBoard.get())})
-        if (t) rt::Tween::killTweensOf(t);
     menus::releaseBackground();
     if (auto* s = sounder()) {
         s->stopAllMusic();
         s->stopAllSound();
     }
     if (ground) ground->Remove();
-    removeFrom(sprite, scoreTitle);
-    scoreTitle.reset();
-    // The finger's picture is a cell of the shared frame table: it stays intact.
-    removeFrom(sprite, finger);
-    finger.reset();
-    removeFrom(sprite, endBoard);
-    endBoard.reset();
-    for (auto& l : {bgLayer, roadLayer, heroLayer}) {
-        l->removeChildren();
-        sprite->removeChild(*l);
-    }
-    removeFrom(sprite, pauseBoard);
-    pauseBoard.reset();
+    // Its own pieces (the finger's picture is a cell of the shared frame table: it stays
+    // intact), the pending fades and the count-up with them; then the shared ones.
+    drop(finger);
+    drop(endBoard);
+    drop(circleLayer);
+    dropPauseBoard();
     dropPauseButton();
-    art::release(pauseShadow);
-    removeFrom(sprite, boomsLayer);
-    art::release(stageShadow);
-    removeChild(*sprite);
+    dropPauseShadow();
+    dropScore();
+    dropMainLayer();
     // The scroller goes with its run, so the skills no longer reach it.
     ground.reset();
-    hero.reset();
-    circleLayer.reset();
-    scoreArray.clear();
-    bgLayer.reset();
-    roadLayer.reset();
-    heroLayer.reset();
-    boomsLayer.reset();
-    sprite.reset();
     GameScene::onEnd();
 }

@@ -2,10 +2,10 @@
 
 AdvantureMode::AdvantureMode()
     : ModeMenu({
-          {"back_btn", &UI_map::btnsIconMap, 0, 0, 270, 2},
-          {"arcade_btn", &UI_map::selectBtnsMap, 2, 300, 160, 6},
-          {"blitz_btn", &UI_map::selectBtnsMap, 3, 300, 210, 6},
-          {"blunt_btn", &UI_map::selectBtnsMap, 4, 300, 260, 6},
+          {"back_btn", &UI_map::btnsIconMap, 0, 0, 270, SceneId::ModeSelect},
+          {"arcade_btn", &UI_map::selectBtnsMap, 2, 300, 160, SceneId::AdventureRun},
+          {"blitz_btn", &UI_map::selectBtnsMap, 3, 300, 210, SceneId::AdventureRun},
+          {"blunt_btn", &UI_map::selectBtnsMap, 4, 300, 260, SceneId::AdventureRun},
       }) {}
 
 void AdvantureMode::onStart() { buildMenu(); }

@@ -3,6 +3,7 @@
 #include "art/ArtPicture.hpp"
 #include "art/BtnSprite.hpp"
 #include "menus/MenuParts.hpp"
+#include "shell/GameSceneControl.hpp"
 
 ModeMenu::ModeMenu(std::vector<Control> controls) : table_(std::move(controls)) {}
 
@@ -25,8 +26,8 @@ void ModeMenu::buildMenu() {
         panel->addChild(b);
         btns_.push_back(b);
         RadioBoxOptions opt;
-        const int scene = c.scene;
-        opt.btnF = [scene] { menus::openScene(scene); };
+        const SceneId scene = c.scene;
+        opt.btnF = [scene] { GameSceneControl::open(scene); };
         wiring.push_back(b);
         wiring.push_back(opt);
     }

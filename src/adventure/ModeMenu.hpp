@@ -13,6 +13,7 @@
 #include "art/UI_map.hpp"
 #include "runtime/Bitmap.hpp"
 #include "shell/GameScene.hpp"
+#include "shell/SceneId.hpp"
 
 class ModeMenu : public GameScene {
   public:
@@ -23,7 +24,7 @@ class ModeMenu : public GameScene {
         const FrameTable* frames;
         int row;
         double x, y;
-        int scene;
+        SceneId scene;
     };
 
     // The named control while the menu is up (tests and owners), else null.

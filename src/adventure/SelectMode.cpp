@@ -2,9 +2,9 @@
 
 SelectMode::SelectMode()
     : ModeMenu({
-          {"back_btn", &UI_map::btnsIconMap, 0, 0, 270, 1},
-          {"levelMode_btn", &UI_map::selectBtnsMap, 0, 160, 125, 3},
-          {"adventure_btn", &UI_map::selectBtnsMap, 1, 160, 200, 5},
+          {"back_btn", &UI_map::btnsIconMap, 0, 0, 270, SceneId::Title},
+          {"levelMode_btn", &UI_map::selectBtnsMap, 0, 160, 125, SceneId::LevelSelect},
+          {"adventure_btn", &UI_map::selectBtnsMap, 1, 160, 200, SceneId::AdventureMenu},
       }) {}
 
 void SelectMode::onStart() {

@@ -159,7 +159,7 @@ class Session {
             auto* control = GameSceneControl::_root;
             if (!control || n < 0 || n >= (long long)control->scenes().size())
                 throw Malformed{"no scene " + w[1]};
-            control->setGameScene(int(n));
+            control->setGameScene(SceneId(int(n)));
         } else if (c == "level") {
             arity(w, 1, 1);
             int n = smallInteger(w[1]);

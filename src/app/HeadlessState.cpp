@@ -39,7 +39,7 @@ void registerStateProviders() {
     HeadlessState::addProvider("update", updateState);
     MenuState::registerProviders();
     HeadlessState::addProvider("shop", shopState);
-    RunState::forScene(6, AdventureState::runPart);
+    RunState::forScene(SceneId::AdventureRun, AdventureState::runPart);
 }
 
 nlohmann::json entries(const std::vector<std::shared_ptr<SOUND_ID>>& list) {

@@ -17,34 +17,35 @@
 #include "shell/GameSceneControl.hpp"
 
 namespace {
-std::map<int, MenuState::Part>& parts() {
-    static std::map<int, MenuState::Part> p;
+std::map<SceneId, MenuState::Part>& parts() {
+    static std::map<SceneId, MenuState::Part> p;
     return p;
 }
 
-// The scene object of that number, if it is the current one and of the given class.
+// The scene of that id, if it is the current one and of the given class.
 template <class S>
-S* current(int n) {
+S* current(SceneId id) {
     auto* control = GameSceneControl::_root;
-    if (!control || control->currentSceneNumber() != n) return nullptr;
+    if (!control || !control->isCurrent(id)) return nullptr;
     const auto& scenes = control->scenes();
-    return size_t(n) < scenes.size() ? dynamic_cast<S*>(scenes[size_t(n)].get()) : nullptr;
+    const auto n = size_t(sceneNumber(id));
+    return n < scenes.size() ? dynamic_cast<S*>(scenes[n].get()) : nullptr;
 }
 
 nlohmann::json introPart() {
-    auto* s = current<companyIntro>(0);
+    auto* s = current<companyIntro>(SceneId::Intro);
     if (!s || !s->movie()) return nullptr;
     return {{"clipFrame", s->movie()->frame()}, {"alpha", s->movie()->alpha()}};
 }
 
 nlohmann::json titlePart() {
-    auto* s = current<gameIntro>(1);
+    auto* s = current<gameIntro>(SceneId::Title);
     if (!s || !s->hero()) return nullptr;
     return {{"hero", {{"x", s->hero()->x()}, {"y", s->hero()->y()}}}};
 }
 
 nlohmann::json levelSelectPart() {
-    auto* s = current<LevelMode>(3);
+    auto* s = current<LevelMode>(SceneId::LevelSelect);
     if (!s || !s->pager()) return nullptr;
     auto cards = nlohmann::json::array();
     for (auto& c : s->cards())
@@ -61,7 +62,7 @@ nlohmann::json levelSelectPart() {
 }
 
 nlohmann::json otherGamesPart() {
-    auto* s = current<OtherGames>(7);
+    auto* s = current<OtherGames>(SceneId::OtherGames);
     if (!s) return nullptr;
     auto tiles = nlohmann::json::array();
     for (auto& t : s->tiles()) tiles.push_back(t->Link);
@@ -70,7 +71,7 @@ nlohmann::json otherGamesPart() {
 
 // The mode select (2) and the adventure menu (5): their controls in order, with the frame each
 // shows (1 normal, 2 highlighted).
-template <int N>
+template <SceneId N>
 nlohmann::json modeMenuPart() {
     auto* s = current<ModeMenu>(N);
     if (!s) return nullptr;
@@ -83,7 +84,7 @@ nlohmann::json modeMenuPart() {
 nlohmann::json menuState() {
     auto* control = GameSceneControl::_root;
     if (!control) return nullptr;
-    auto it = parts().find(control->currentSceneNumber());
+    auto it = parts().find(SceneId(control->currentSceneNumber()));
     return it == parts().end() ? nullptr : it->second();
 }
 
@@ -93,15 +94,15 @@ nlohmann::json openedState() {
 }
 }  // namespace
 
-void MenuState::addPart(int scene, Part part) { parts()[scene] = std::move(part); }
+void MenuState::addPart(SceneId scene, Part part) { parts()[scene] = std::move(part); }
 
 void MenuState::registerProviders() {
-    addPart(0, introPart);
-    addPart(1, titlePart);
-    addPart(2, modeMenuPart<2>);
-    addPart(3, levelSelectPart);
-    addPart(5, modeMenuPart<5>);
-    addPart(7, otherGamesPart);
+    addPart(SceneId::Intro, introPart);
+    addPart(SceneId::Title, titlePart);
+    addPart(SceneId::ModeSelect, modeMenuPart<SceneId::ModeSelect>);
+    addPart(SceneId::LevelSelect, levelSelectPart);
+    addPart(SceneId::AdventureMenu, modeMenuPart<SceneId::AdventureMenu>);
+    addPart(SceneId::OtherGames, otherGamesPart);
     HeadlessState::addProvider("menu", menuState);
     HeadlessState::addProvider("opened", openedState);
 }

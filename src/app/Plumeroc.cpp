@@ -32,8 +32,9 @@ std::function<rt::DisplayObjectPtr(Plumeroc& root)> Plumeroc::makeUpdateLayer = 
 };
 
 namespace {
-// The scene table: a scene's number is its place here.
+// The scene table: a scene's number is its place here, and each entry stands at its id's number.
 struct SceneEntry {
+    SceneId id;
     std::shared_ptr<GameScene> (*make)();
     const char* name;
 };
@@ -44,15 +45,22 @@ std::shared_ptr<GameScene> makeScene() {
 }
 
 constexpr SceneEntry kScenes[] = {
-    {makeScene<companyIntro>, "companyIntro"},    // 0 the maker's intro clip
-    {makeScene<gameIntro>, "gameIntro"},          // 1 the title
-    {makeScene<SelectMode>, "SelectMode"},        // 2 the mode select
-    {makeScene<LevelMode>, "LevelMode"},          // 3 the level select
-    {makeScene<LevelGame>, "LevelGame"},          // 4 the level run
-    {makeScene<AdvantureMode>, "AdvantureMode"},  // 5 the adventure menu
-    {makeScene<AdvantureGame>, "AdvantureGame"},  // 6 the adventure run
-    {makeScene<OtherGames>, "OtherGames"},        // 7 the other games screen
+    {SceneId::Intro, makeScene<companyIntro>, "companyIntro"},
+    {SceneId::Title, makeScene<gameIntro>, "gameIntro"},
+    {SceneId::ModeSelect, makeScene<SelectMode>, "SelectMode"},
+    {SceneId::LevelSelect, makeScene<LevelMode>, "LevelMode"},
+    {SceneId::LevelRun, makeScene<LevelGame>, "LevelGame"},
+    {SceneId::AdventureMenu, makeScene<AdvantureMode>, "AdvantureMode"},
+    {SceneId::AdventureRun, makeScene<AdvantureGame>, "AdvantureGame"},
+    {SceneId::OtherGames, makeScene<OtherGames>, "OtherGames"},
 };
+constexpr bool eachAtItsNumber() {
+    int place = 0;
+    for (const SceneEntry& e : kScenes)
+        if (sceneNumber(e.id) != place++) return false;
+    return place == kSceneCount;
+}
+static_assert(eachAtItsNumber(), "every scene stands at its id's number");
 // What the game keeps for the whole program beyond the root's own fields ends with the root, so
 // another root in the same process (the tests, the driver) starts as a fresh program would.
 // Scene control and the sound registry let go of their statics as they go.

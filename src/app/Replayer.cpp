@@ -49,7 +49,6 @@ std::string writeFile(const std::filesystem::path& file, const Run& run) {
 }  // namespace replay
 
 namespace {
-constexpr int kLevelRun = 4;
 rt::EventLoop& loop() { return rt::Runtime::get().loop(); }
 }  // namespace
 
@@ -63,7 +62,7 @@ Replayer::Replayer(replay::Run run) : run_(std::move(run)) {
     if (Plumeroc::_root) Plumeroc::_root->gameLevel = run_.start.level;
     LevelGame::replayNext(run_);
     startUs_ = loop().nowMicros();
-    if (auto* control = GameSceneControl::_root) control->setGameScene(kLevelRun);
+    if (auto* control = GameSceneControl::_root) control->setGameScene(SceneId::LevelRun);
 }
 
 Replayer::~Replayer() {

@@ -7,10 +7,8 @@
 #include "shell/GameSceneControl.hpp"
 
 namespace {
-constexpr int kLevelRun = 4;
-
-std::map<int, std::function<nlohmann::json()>>& sceneProviders() {
-    static std::map<int, std::function<nlohmann::json()>> p;
+std::map<SceneId, std::function<nlohmann::json()>>& sceneProviders() {
+    static std::map<SceneId, std::function<nlohmann::json()>> p;
     return p;
 }
 
@@ -28,7 +26,6 @@ nlohmann::json levelRun(const LevelGame& run) {
             {"flying", g->flying()}, {"frame", g->index()}, {"frames", g->path().frames.size()}};
     else
         s["ghost"] = nullptr;
-    s["replaying"] = run.replaying();
     return s;
 }
 }  // namespace
@@ -37,22 +34,16 @@ nlohmann::json RunState::savePart() {
     auto levels = nlohmann::json::array();
     for (auto& rec : ComInfo::LevelState) levels.push_back(rec);
     const GoodsRecord& goods = ComInfo::GoodsState;
-    auto ghosts = nlohmann::json::array();
-    for (int level = 0; level < int(ComInfo::LevelState.size()); ++level) {
-        auto stored = ComInfo::storedGhost(level);
-        ghosts.push_back(stored ? nlohmann::json(stored->size()) : nlohmann::json(nullptr));
-    }
     return {{"levelState", levels},
             {"goodsState", {goods.coins, goods.items}},
-            {"ghosts", ComInfo::ghostsOn()},
-            {"ghostBytes", ghosts}};
+            {"ghosts", ComInfo::ghostsOn()}};
 }
 
 nlohmann::json RunState::runPart() {
     auto* control = GameSceneControl::_root;
     if (!control) return nullptr;
-    const int n = control->currentSceneNumber();
-    if (n == kLevelRun) {
+    const auto n = SceneId(control->currentSceneNumber());
+    if (n == SceneId::LevelRun) {
         auto* run = dynamic_cast<LevelGame*>(control->currentGameScene());
         return run && run->sprite ? levelRun(*run) : nullptr;
     }
@@ -60,6 +51,6 @@ nlohmann::json RunState::runPart() {
     return it != sceneProviders().end() && it->second ? it->second() : nullptr;
 }
 
-void RunState::forScene(int scene, std::function<nlohmann::json()> provider) {
+void RunState::forScene(SceneId scene, std::function<nlohmann::json()> provider) {
     sceneProviders()[scene] = std::move(provider);
 }

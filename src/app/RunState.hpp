@@ -11,17 +11,18 @@
 #include <string>
 
 #include "bird/Booms.hpp"
+#include "shell/SceneId.hpp"
 
 namespace RunState {
 
 // {levelState: [[state, stars, score] x 3], goodsState: [coins, [item counts x 3]]}.
 nlohmann::json savePart();
 
-// The `run` object: the level run's while scene 4 is current, else what the provider of the
+// The `run` object: the level run's while it is current, else what the provider of the
 // current scene (forScene) gives, else null.
 nlohmann::json runPart();
 // Another run scene's `run` object (the adventure run's, scene 6).
-void forScene(int scene, std::function<nlohmann::json()> provider);
+void forScene(SceneId scene, std::function<nlohmann::json()> provider);
 
 template <class Run>
 nlohmann::json common(const Run& run) {

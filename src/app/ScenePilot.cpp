@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kLevelRun = 4;
 constexpr double kTickMs = FlightPlanner::kTickMs;
 // Where the pilot's finger rests: the open play area, clear of every control.
 constexpr double kFingerX = 240, kFingerY = 160;
@@ -81,7 +80,7 @@ void awaitBoard(SceneTicker& ticker, ScenePilot::Result& r) {
 
 LevelGame* ScenePilot::run() {
     auto* control = GameSceneControl::_root;
-    if (!control || control->currentSceneNumber() != kLevelRun) return nullptr;
+    if (!control || !control->isCurrent(SceneId::LevelRun)) return nullptr;
     return dynamic_cast<LevelGame*>(control->currentGameScene());
 }
 

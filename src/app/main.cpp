@@ -12,8 +12,10 @@
 
 #include "app/GameHost.hpp"
 #include "app/HeadlessDriver.hpp"
+#include "runtime/AssetsFolder.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/sdl/SdlApp.hpp"
+#include "shell/Version.hpp"
 #include "update/VersionUpdate.hpp"
 
 namespace {
@@ -22,6 +24,8 @@ struct Args {
     bool headless = false;
     bool debug = false;
     bool stretch = false;
+    bool version = false;
+    std::string assetsDir;
     std::string dataDir;
     std::string documentsDir;
     std::string script;
@@ -40,6 +44,7 @@ struct Flag {
 const std::vector<Flag>& flags() {
     static const std::vector<Flag> f = {
         {"--headless", nullptr, [](Args& a, const std::string&) { a.headless = true; }},
+        {"--assets-dir", "DIR", [](Args& a, const std::string& v) { a.assetsDir = v; }},
         {"--data-dir", "DIR", [](Args& a, const std::string& v) { a.dataDir = v; }},
         {"--documents-dir", "DIR", [](Args& a, const std::string& v) { a.documentsDir = v; }},
         {"--script", "FILE", [](Args& a, const std::string& v) { a.script = v; }},
@@ -48,6 +53,7 @@ const std::vector<Flag>& flags() {
         {"--update-url", "URL", [](Args& a, const std::string& v) { a.updateUrl = v; }},
         {"--ca-file", "FILE", [](Args& a, const std::string& v) { a.caFile = v; }},
         {"--seed", "N", [](Args& a, const std::string& v) { a.seed = v; }},
+        {"--version", nullptr, [](Args& a, const std::string&) { a.version = true; }},
     };
     return f;
 }
@@ -107,9 +113,23 @@ bool parse(int argc, char** argv, Args& a) {
 int main(int argc, char** argv) {
     Args args;
     if (!parse(argc, argv, args)) return 2;
+    if (args.version) {
+        std::cout << "plumeroc " << game::kVersion << std::endl;
+        return 0;
+    }
+    // Without its assets the game would be a window of stand-in pictures: stop and say where
+    // they were looked for.
+    auto assets = rt::findAssetsFolder(rt::assetsPlaces(args.assetsDir));
+    if (assets.folder.empty()) {
+        std::cerr << "plumeroc: " << assets.failure() << std::endl;
+        return 1;
+    }
+    for (const auto& line : assets.passedOver)
+        std::cerr << "plumeroc: passing over " << line << std::endl;
 
     if (args.headless) {
         HeadlessOptions opt;
+        opt.assetsDir = assets.folder;
         opt.dataDir = args.dataDir;
         opt.documentsDir = args.documentsDir;
         opt.debugOverlay = args.debug;
@@ -133,6 +153,7 @@ int main(int argc, char** argv) {
     }
 
     rt::RuntimeConfig cfg;
+    cfg.assetsDir = assets.folder;
     cfg.dataDir = args.dataDir;
     cfg.documentsDir = args.documentsDir;
     if (!args.seed.empty()) cfg.seed = seedOf(args.seed);

@@ -8,6 +8,7 @@
 #include "menus/MenuParts.hpp"
 #include "save/ComInfo.hpp"
 #include "shell/Debug.hpp"
+#include "shell/GameSceneControl.hpp"
 #include "shell/Plumeroc.hpp"
 
 namespace {
@@ -55,7 +56,7 @@ void LevelMode::onStart() {
     back_btn = BtnSprite::fromRow(UI_map::btnsIconMap, 0, "back_btn", 0, 270);
     panel->addChild(back_btn);
     RadioBoxOptions back;
-    back.btnF = [] { menus::openScene(1); };
+    back.btnF = [] { GameSceneControl::open(SceneId::Title); };
     // The ghost switch, lower right: state 1 on, state 2 off, as the store says.
     ghost_btn = BtnSprite::fromRow(UI_map::ghostBtnMap, 0, "ghost_btn", 430, 270, {0, 1, 2, 3});
     panel->addChild(ghost_btn);
@@ -63,7 +64,7 @@ void LevelMode::onStart() {
     ghost.btnCount = 2;
     ghost.btnSelected = ComInfo::ghostsOn() ? 1 : 2;
     ghost.btnF = [] {
-        ComInfo::sayIfUnsaved(ComInfo::setGhostsOn(!ComInfo::ghostsOn()), "LevelMode");
+        ComInfo::reportSave(ComInfo::setGhostsOn(!ComInfo::ghostsOn()), "LevelMode");
     };
     group_.emplace(std::vector<RadioBox::Arg>{back_btn, back, ghost_btn, ghost});
     GameScene::onStart();
@@ -74,12 +75,12 @@ void LevelMode::selected(int card) {
     const auto& icon = iconArray[size_t(card)];
     if (icon->levelState == -1) return;
     if (isParent) isParent->gameLevel = icon->Level_ID;
-    menus::openScene(4);
+    GameSceneControl::open(SceneId::LevelRun);
 }
 
 void LevelMode::Key_Back() {
     Debug::setDebugInfo("<font color='#ff9900'>keyboard: Back</font>");
-    menus::openScene(1);
+    GameSceneControl::open(SceneId::Title);
 }
 
 void LevelMode::onEnd() {

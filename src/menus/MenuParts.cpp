@@ -49,8 +49,4 @@ void releaseBackground() {
     if (auto* root = Plumeroc::_root) releasePicture(root->bgBitmap);
 }
 
-void openScene(int n) {
-    if (auto* control = GameSceneControl::_root) control->setGameScene(n);
-}
-
 }  // namespace menus

@@ -21,7 +21,4 @@ rt::PicturePtr setBackground(const std::string& resource);
 void releasePicture(const rt::BitmapPtr& bitmap);
 // Frees the root's shared background picture.
 void releaseBackground();
-// Asks scene control for a scene.
-void openScene(int n);
-
 }  // namespace menus

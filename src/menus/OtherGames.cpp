@@ -5,6 +5,7 @@
 #include "art/UI_map.hpp"
 #include "menus/MenuParts.hpp"
 #include "menus/OthersIcon.hpp"
+#include "shell/GameSceneControl.hpp"
 
 namespace {
 constexpr int kTiles = 4;
@@ -38,7 +39,7 @@ void OtherGames::onStart() {
     GameScene::onStart();
 }
 
-void OtherGames::backToMenu() { menus::openScene(1); }
+void OtherGames::backToMenu() { GameSceneControl::open(SceneId::Title); }
 
 void OtherGames::onEnd() {
     if (panel) {

@@ -14,17 +14,13 @@ void companyIntro::onStart() {
     auto half = [](double spare) { return std::floor(double(int(spare)) / 2); };
     advMovie1->setX(half(ComInfo::SceneWidth - advMovie1->width()));
     advMovie1->setY(half(ComInfo::SceneHeight - advMovie1->height()));
-    advMovie1->setEndFor([] {
-        if (auto* control = GameSceneControl::_root) control->setGameScene(1);
-    });
+    advMovie1->setEndFor([] { GameSceneControl::open(SceneId::Title); });
     addChild(advMovie1);
     GameScene::onStart();
 }
 
 // A focus return skips the rest of the intro.
-void companyIntro::onActive() {
-    if (auto* control = GameSceneControl::_root) control->setGameScene(1);
-}
+void companyIntro::onActive() { GameSceneControl::open(SceneId::Title); }
 
 // The intro has no sound to pause; the clip waits where it stands.
 void companyIntro::onDeactive() {

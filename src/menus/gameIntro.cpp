@@ -5,6 +5,7 @@
 #include "menus/MenuParts.hpp"
 #include "runtime/Runtime.hpp"
 #include "shell/Debug.hpp"
+#include "shell/GameSceneControl.hpp"
 #include "shell/Plumeroc.hpp"
 #include "shop/PurchaseShop.hpp"
 #include "sound/SOUND.hpp"
@@ -44,8 +45,10 @@ void gameIntro::onStart() {
     };
     std::vector<RadioBox::Arg> wiring;
     wiring.insert(wiring.end(), {exit_btn, clicked([] { rt::Runtime::get().exit(); })});
-    wiring.insert(wiring.end(), {play_btn, clicked([] { menus::openScene(3); })});
-    wiring.insert(wiring.end(), {others_btn, clicked([] { menus::openScene(7); })});
+    wiring.insert(wiring.end(),
+                  {play_btn, clicked([] { GameSceneControl::open(SceneId::LevelSelect); })});
+    wiring.insert(wiring.end(),
+                  {others_btn, clicked([] { GameSceneControl::open(SceneId::OtherGames); })});
     wiring.insert(wiring.end(), {shop_btn, clicked(openShop)});
     group_.emplace(std::move(wiring));
 

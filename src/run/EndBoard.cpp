@@ -12,12 +12,6 @@
 #include "runtime/Tween.hpp"
 #include "shell/GameSceneControl.hpp"
 
-namespace {
-void goToScene(int n) {
-    if (auto* control = GameSceneControl::_root) control->setGameScene(n);
-}
-}  // namespace
-
 EndBoard::EndBoard(EndBoardLayout layout) : layout_(layout) {
     setName("endBoard");
     bg = art::picture("IMA_GameEnd_Bg", "bg");
@@ -86,8 +80,8 @@ void EndBoard::calculateEnd() {
     controlsShown_ = true;
     board_parts::playSound("GAME_CalcuateScore");
     RadioBoxOptions menu, back;
-    menu.btnF = [] { goToScene(1); };
-    back.btnF = [] { goToScene(3); };
+    menu.btnF = [] { GameSceneControl::open(SceneId::Title); };
+    back.btnF = [] { GameSceneControl::open(SceneId::LevelSelect); };
     group_.emplace(std::vector<RadioBox::Arg>{btn_menu, menu, btn_back, back});
     addChild(btn_back);
     addChild(btn_menu);

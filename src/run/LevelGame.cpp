@@ -28,23 +28,6 @@ namespace {
 
 SOUND* sounder() { return Plumeroc::_root ? Plumeroc::_root->sounder.get() : nullptr; }
 
-void goToScene(int n) {
-    if (auto* control = GameSceneControl::_root) control->setGameScene(n);
-}
-
-void killTweens(const std::shared_ptr<rt::DisplayObject>& o) {
-    if (o) rt::Tween::killTweensOf(o.get());
-}
-
-// Removes an object from wherever it is and forgets it.
-template <class T>
-void drop(std::shared_ptr<T>& o) {
-    if (!o) return;
-    killTweens(o);
-    if (auto* p = o->parent()) p->removeChild(*o);
-    o.reset();
-}
-
 std::shared_ptr<BitmapSquare> frameSprite(const FrameTable& table, const char* name, double x,
                                           double y, int step) {
     auto s = std::make_shared<BitmapSquare>(table, x, y);
@@ -361,30 +344,20 @@ void LevelGame::lossEnd() {
     gameState = HALTED;
 }
 
+// A save that does not reach the disk (a store in memory only) must not stop the run; the game
+// says so once.
 void LevelGame::recordWin() {
     LevelStar = starsFor(LevelScore_);
-    auto& levels = ComInfo::LevelState;
-    if (size_t(gameLevel) < levels.size()) {
-        auto& rec = levels[size_t(gameLevel)];
-        rec[ComInfo::STATE] = 1;
-        rec[ComInfo::STARS] = std::max(rec[ComInfo::STARS], LevelStar);
-        rec[ComInfo::SCORE] = std::max(rec[ComInfo::SCORE], LevelScore_);
-    }
-    // The next level opens only if it is locked: its stars and best score survive a replay.
-    if (size_t(gameLevel) + 1 < levels.size() &&
-        levels[size_t(gameLevel) + 1][ComInfo::STATE] == -1)
-        levels[size_t(gameLevel) + 1] = {0, 0, 0};
-    saveLevels();
+    ComInfo::reportSave(ComInfo::recordLevelEnd(gameLevel, true, LevelStar, LevelScore_,
+                                                ghostToSave_ ? &*ghostToSave_ : nullptr),
+                        "LevelGame");
 }
 
 void LevelGame::recordLoss() {
     LevelStar = starsFor(LevelScore_);
-    auto& levels = ComInfo::LevelState;
-    if (size_t(gameLevel) < levels.size()) {
-        auto& best = levels[size_t(gameLevel)][ComInfo::SCORE];
-        best = std::max(best, LevelScore_);
-    }
-    saveLevels();
+    ComInfo::reportSave(ComInfo::recordLevelEnd(gameLevel, false, LevelStar, LevelScore_,
+                                                ghostToSave_ ? &*ghostToSave_ : nullptr),
+                        "LevelGame");
 }
 
 void LevelGame::showEndBoard(int titleFace) {
@@ -404,28 +377,17 @@ void LevelGame::showEndBoard(int titleFace) {
 }
 
 void LevelGame::addCoins(bool showCounter) {
-    int& coins = ComInfo::GoodsState.coins;
-    coins = std::max(coins, 0);
-    const int before = coins;
+    const int before = ComInfo::balance();
     if (showCounter && totalCoin) {
         totalCoin->setScore(before);
         totalCoin->setVisible(true);
     }
-    coins = before > INT_MAX - LevelStar ? INT_MAX : before + LevelStar;
-    saveGoods();
+    ComInfo::reportSave(ComInfo::addCoins(LevelStar), "LevelGame");
     if (showCounter && totalCoin)
-        rt::Tween::to(
-            totalCoin, 2.0,
-            {rt::intProp(totalCoin, &ScoreLabel::Score, &ScoreLabel::setScore, double(coins))})
+        rt::Tween::to(totalCoin, 2.0,
+                      {rt::intProp(totalCoin, &ScoreLabel::Score, &ScoreLabel::setScore,
+                                   double(ComInfo::GoodsState.coins))})
             .delay(2.0);
-}
-
-// A save that does not reach the disk (a store in memory only) must not stop the run; the game
-// says so once.
-void LevelGame::saveLevels() {
-    ComInfo::sayIfUnsaved(ghostToSave_ ? ComInfo::updateCookieWithGhost(gameLevel, *ghostToSave_)
-                                       : ComInfo::updateCookie(),
-                          "LevelGame");
 }
 
 int LevelGame::bestScore() const {
@@ -439,8 +401,6 @@ std::optional<std::string> LevelGame::newBestPath(int bestBefore) const {
         return std::nullopt;
     return replay::write(recorder_.path());
 }
-void LevelGame::saveGoods() { ComInfo::sayIfUnsaved(ComInfo::updateGoodsCookie(), "LevelGame"); }
-
 void LevelGame::pauseGame() {
     SkillBox::PauseSkill(true);
     // The skip's glide moves the bird too: it waits with the world.
@@ -469,7 +429,7 @@ void LevelGame::Key_Back() {
     if (pause_btn && pause_btn->visible())
         pauseGame();
     else if (pauseShadow && pauseShadow->visible())
-        goToScene(3);
+        GameSceneControl::open(SceneId::LevelSelect);
 }
 
 void LevelGame::Key_Menu() {
@@ -522,29 +482,18 @@ void LevelGame::onEnd() {
         if (SkillBox::ground == ground.get()) SkillBox::ground = nullptr;
         ground.reset();
     }
-    // Then every piece the run built, the layers last.
-    drop(scoreTitle);
+    // Then every piece the run built: its own, the shared ones, the main layer last.
     drop(skillBar);
     removeTutorial();
     skipGroup_.reset();
     drop(endBoard);
-    for (auto* l : {&bgLayer, &roadLayer, &heroLayer}) {
-        if (*l) (*l)->removeChildren();
-        drop(*l);
-    }
     drop(totalCoin);
-    drop(pauseBoard);
+    dropPauseBoard();
     dropPauseButton();
-    if (pauseShadow && pauseShadow->picture()) pauseShadow->picture()->dispose();
-    drop(pauseShadow);
-    drop(boomsLayer);
-    art::release(stageShadow);
+    dropPauseShadow();
     drop(skillBar_sprite);
-    for (auto& d : scoreArray) killTweens(d);
-    scoreArray.clear();
-    drop(sprite);
-    killTweens(hero);
-    hero.reset();
+    dropScore();
+    dropMainLayer();
     LevelMap.clear();
     GameScene::onEnd();
 }

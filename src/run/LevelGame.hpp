@@ -88,8 +88,6 @@ class LevelGame : public RunScene, public SkillBarOwner {
     void addCoins(bool showCounter);
     void Continue();
     void touch(bool down);
-    void saveLevels();
-    void saveGoods();
     // The run's start: reseeds the random source from the run's own seed and records (or, for
     // a replay, puts back) everything the run depends on.
     void beginRun();

@@ -15,10 +15,6 @@
 
 namespace {
 
-void goToScene(int n) {
-    if (auto* control = GameSceneControl::_root) control->setGameScene(n);
-}
-
 rt::TweenProp alphaTo(const std::shared_ptr<rt::DisplayObject>& o, double to) {
     return rt::prop(o, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, to);
 }
@@ -58,13 +54,39 @@ void RunScene::buildPauseButton() {
     pauseGroup_.emplace(std::vector<RadioBox::Arg>{pause_btn, pause});
 }
 
-void RunScene::dropPauseButton() {
-    if (pause_btn) {
-        rt::Tween::killTweensOf(pause_btn.get());
-        if (auto* p = pause_btn->parent()) p->removeChild(*pause_btn);
+void RunScene::unhook(rt::DisplayObject& piece) {
+    rt::Tween::killTweensOf(&piece);
+    if (auto* p = piece.parent()) p->removeChild(piece);
+}
+
+void RunScene::dropMainLayer() {
+    for (auto* l : {&bgLayer, &roadLayer, &heroLayer}) {
+        if (*l) (*l)->removeChildren();
+        drop(*l);
     }
+    drop(boomsLayer);
+    art::release(stageShadow);
+    drop(sprite);
+    if (hero) rt::Tween::killTweensOf(hero.get());
+    hero.reset();
+}
+
+void RunScene::dropPauseButton() {
     pauseGroup_.reset();
-    pause_btn.reset();
+    drop(pause_btn);
+}
+
+void RunScene::dropPauseShadow() {
+    if (pauseShadow) rt::Tween::killTweensOf(pauseShadow.get());
+    art::release(pauseShadow);
+}
+
+void RunScene::dropPauseBoard() { drop(pauseBoard); }
+
+void RunScene::dropScore() {
+    drop(scoreTitle);
+    for (auto& digit : scoreArray) drop(digit);
+    scoreArray.clear();
 }
 
 void RunScene::buildPauseShadow() {
@@ -81,9 +103,9 @@ void RunScene::buildPauseBoard(std::function<void()> onContinue) {
     pauseBoard->FunContinue = std::move(onContinue);
     pauseBoard->FunMenu = [this] {
         if (isParent) isParent->worldPause = false;
-        goToScene(1);
+        GameSceneControl::open(SceneId::Title);
     };
-    pauseBoard->FunAgain = [] { goToScene(3); };
+    pauseBoard->FunAgain = [] { GameSceneControl::open(SceneId::LevelSelect); };
     pauseBoard->FunSound = [] {
         if (SOUND* s = SOUND::_root) s->pauseAllSound(!s->pauseSound);
     };

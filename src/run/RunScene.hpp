@@ -3,7 +3,7 @@
 // layer with the scroller's layers, the bird and the stage overlay; the pause button, the pause
 // shadow and the pause board; the score caption and its four-digit counter; the running tick;
 // and the fades around a pause. Each run builds these pieces in its own onStart, in its own
-// display order, and tears them down in its own onEnd.
+// display order, and drops them in its onEnd with the drop* matching each build*.
 
 #include <functional>
 #include <memory>
@@ -70,8 +70,26 @@ class RunScene : public GameScene, public GroundOwner {
     void buildPauseBoard(std::function<void()> onContinue);
     // The score caption at (15, 15) and the counter's digits at (100 + 25 i, 10).
     void buildScore();
-    // Drops the pause button's group (with the button).
+
+    // The counterparts: each takes its pieces out of the display list, ends their tweens and
+    // forgets them (nothing happens for a piece not built). The main layer goes last: its
+    // scroller layers are emptied, the stage overlay's pixels freed, the bird let go.
+    void dropMainLayer();
+    // The pause button with its group.
     void dropPauseButton();
+    // The shadow, its pixels freed.
+    void dropPauseShadow();
+    void dropPauseBoard();
+    // The caption and the counter's digits.
+    void dropScore();
+
+    // Takes one piece out of wherever it is, ends its tweens and forgets it.
+    template <class T>
+    static void drop(std::shared_ptr<T>& piece) {
+        if (!piece) return;
+        unhook(*piece);
+        piece.reset();
+    }
 
     // Stops all music and plays the level's: "BG_SOUND01" for level 0, and so on.
     void playLevelMusic();
@@ -89,5 +107,6 @@ class RunScene : public GameScene, public GroundOwner {
     int _distanceScore = 0;
 
   private:
+    static void unhook(rt::DisplayObject& piece);
     std::optional<RadioBox> pauseGroup_;
 };

@@ -11,9 +11,6 @@
 #include "shop/PurchaseShop.hpp"
 
 namespace {
-// A store that keeps nothing (memory only) must not stop play; the game says so once.
-void saveCounts() { ComInfo::sayIfUnsaved(ComInfo::updateGoodsCookie(), "SkillBar"); }
-
 PurchaseShop* shop() { return Plumeroc::_root ? Plumeroc::_root->purchaseShop.get() : nullptr; }
 }  // namespace
 
@@ -36,10 +33,10 @@ SkillBarItem::SkillBarItem(int id) : ID_(std::clamp(id, 0, 2)) {
 
 void SkillBarItem::setCount(int n) {
     Count_ = std::max(n, 0);
-    ComInfo::GoodsState.items[size_t(ID_)] = Count_;
     txt->setScore(Count_);
     bg->setFace(Count_ <= 0 ? 1 : 0);
-    saveCounts();
+    // A store that keeps nothing (memory only) must not stop play; the game says so once.
+    ComInfo::reportSave(ComInfo::setItemCount(ID_, Count_), "SkillBar");
 }
 
 void SkillBarItem::UpdateCount() { setCount(ComInfo::GoodsState.items[size_t(ID_)]); }

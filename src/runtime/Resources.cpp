@@ -13,6 +13,7 @@
 #include <system_error>
 #include <utility>
 
+#include "runtime/AssetsFolder.hpp"
 #include "runtime/PngRows.hpp"
 #include "runtime/Renderer.hpp"
 
@@ -165,11 +166,13 @@ std::shared_ptr<Clip> Resources::clip(const std::string& name) {
 }
 
 fs::path Resources::defaultAssetsDir() {
-    if (const char* env = std::getenv("PLUMEROC_ASSETS"); env && *env) return env;
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return "assets";
-    return exe.parent_path() / "assets";
+    auto places = assetsPlaces();
+    auto found = findAssetsFolder(places);
+    if (!found.folder.empty()) return found.folder;
+    // Programs check first (plumeroc stops with this line); here every resource will be missing.
+    std::fprintf(stderr, "%s\n", found.failure().c_str());
+    fs::path exeDir = places.executable.parent_path();
+    return exeDir.is_absolute() ? exeDir / "assets" : fs::path("/nonexistent/plumeroc-assets");
 }
 
 }  // namespace rt

@@ -36,7 +36,7 @@ class Resources {
     // Names reported missing so far.
     const std::set<std::string>& missing() const { return missing_; }
 
-    // The default assets folder: $PLUMEROC_ASSETS, else "assets" beside the executable.
+    // The default assets folder, as rt::findAssetsFolder finds it (AssetsFolder.hpp).
     static std::filesystem::path defaultAssetsDir();
 
   private:

@@ -21,7 +21,7 @@ namespace rt {
 
 struct RuntimeConfig {
     EventLoop::ClockKind clock = EventLoop::ClockKind::Real;
-    std::filesystem::path assetsDir;     // empty: Resources::defaultAssetsDir()
+    std::filesystem::path assetsDir;     // empty: found as rt::findAssetsFolder finds it
     std::filesystem::path dataDir;       // the store's folder; empty: the user's data folder
     std::filesystem::path documentsDir;  // empty: the user's documents folder
     bool recordingSound = false;         // true: the silent recording backend (headless, tests)

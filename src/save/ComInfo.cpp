@@ -1,5 +1,6 @@
 #include "save/ComInfo.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <iostream>
@@ -7,6 +8,7 @@
 #include <optional>
 
 #include "save/DataCookie.hpp"
+#include "shell/Version.hpp"
 
 using json = nlohmann::json;
 
@@ -20,7 +22,7 @@ const std::array<std::string, 4> ComInfo::OtherGameLinks = {
 const std::array<int, 3> ComInfo::GoodsPriceArray = {10, 15, 20};
 const std::string ComInfo::xmlUrl = "https://games.korim.example/plumeroc/update-descriptor.xml";
 const std::string ComInfo::tempApkPath = "TidewellClient/TidewellMobile.apk";
-const std::string ComInfo::currentVersion = "1.0.1";
+const std::string ComInfo::currentVersion = game::kVersion;
 
 std::vector<std::array<int, 3>> ComInfo::LevelState = ComInfo::defaultLevelState();
 GoodsRecord ComInfo::GoodsState = ComInfo::defaultGoodsState();
@@ -234,14 +236,6 @@ std::optional<std::string> ComInfo::storedGhost(int level) {
     return it->second;
 }
 
-bool ComInfo::updateCookieWithGhost(int level, const std::string& ghost) {
-    if (HoldSaves) return true;
-    DataCookie& c = cookie();
-    c.getData()[LevelStateKey] = toText(LevelState);
-    c.getData()[ghostKey(level)] = ghost;
-    return c.flushTogether({LevelStateKey, ghostKey(level)}) && c.persistent();
-}
-
 void ComInfo::setGhostAside(int level, const std::string& why) {
     DataCookie& c = cookie();
     auto& data = c.getData();
@@ -266,7 +260,73 @@ void ComInfo::setGhostAside(int level, const std::string& why) {
               << " and the level plays without a ghost\n";
 }
 
-bool ComInfo::sayIfUnsaved(bool saved, const char* who) {
+bool ComInfo::saveKey(const std::string& key, const std::string& text) {
+    if (HoldSaves) return true;
+    DataCookie& c = cookie();
+    c.getData()[key] = text;
+    return c.flushKey(key) && c.persistent();
+}
+
+namespace {
+// a + b for b >= 0, a negative a counting as 0, capped at INT_MAX.
+int cappedAdd(int a, int b) {
+    a = std::max(a, 0);
+    return a > INT_MAX - b ? INT_MAX : a + b;
+}
+}  // namespace
+
+int ComInfo::balance() { return std::max(GoodsState.coins, 0); }
+
+bool ComInfo::addCoins(int n) {
+    GoodsState.coins = cappedAdd(GoodsState.coins, std::max(n, 0));
+    return saveKey(GoodsStateKey, toText(GoodsState));
+}
+
+bool ComInfo::spendCoins(int cost, const std::array<int, 3>& counts) {
+    if (cost < 0 || cost > balance()) return false;
+    GoodsState.coins = balance() - cost;
+    for (size_t i = 0; i < counts.size(); ++i)
+        GoodsState.items[i] = cappedAdd(GoodsState.items[i], std::max(counts[i], 0));
+    return saveKey(GoodsStateKey, toText(GoodsState));
+}
+
+bool ComInfo::setItemCount(int item, int n) {
+    if (item >= 0 && size_t(item) < GoodsState.items.size())
+        GoodsState.items[size_t(item)] = std::max(n, 0);
+    return saveKey(GoodsStateKey, toText(GoodsState));
+}
+
+bool ComInfo::recordLevelEnd(int level, bool won, int stars, int score, const std::string* ghost) {
+    auto& levels = LevelState;
+    if (size_t(level) < levels.size()) {
+        auto& rec = levels[size_t(level)];
+        if (won) {
+            rec[STATE] = 1;
+            rec[STARS] = std::max(rec[STARS], stars);
+        }
+        rec[SCORE] = std::max(rec[SCORE], score);
+    }
+    // The next level opens only if it is locked: its stars and best score survive a replay.
+    if (won && size_t(level) + 1 < levels.size() && levels[size_t(level) + 1][STATE] == -1)
+        levels[size_t(level) + 1] = {0, 0, 0};
+    if (!ghost) return saveKey(LevelStateKey, toText(LevelState));
+    // The record and the run's path: both or neither reach the file.
+    if (HoldSaves) return true;
+    DataCookie& c = cookie();
+    c.getData()[LevelStateKey] = toText(LevelState);
+    c.getData()[ghostKey(level)] = *ghost;
+    return c.flushTogether({LevelStateKey, ghostKey(level)}) && c.persistent();
+}
+
+bool ComInfo::recordBestScore(int level, int score) {
+    if (level >= 0 && size_t(level) < LevelState.size()) {
+        auto& best = LevelState[size_t(level)][SCORE];
+        best = std::max(best, score);
+    }
+    return saveKey(LevelStateKey, toText(LevelState));
+}
+
+bool ComInfo::reportSave(bool saved, const char* who) {
     if (saved || unsavedSaid_) return saved;
     unsavedSaid_ = true;
     std::cerr << who << ": progress could not be saved; it lasts until the game closes\n";

@@ -1,7 +1,8 @@
 #pragma once
 // The game's compiled-in settings and the player's saved progress. Progress lives in the two
-// static lists below, which every part of the game reads and writes directly; the writer of a
-// change saves it at once with updateCookie() or updateGoodsCookie().
+// static lists below, which every part of the game reads; it changes through the progress
+// operations (addCoins, spendCoins, setItemCount, recordLevelEnd, recordBestScore), each of
+// which saves what it changed at once.
 
 #include <array>
 #include <filesystem>
@@ -59,8 +60,6 @@ class ComInfo {
     static bool setGhostsOn(bool on);
     // The stored ghost of a level, if any.
     static std::optional<std::string> storedGhost(int level);
-    // Writes the level list and the level's new ghost in one transaction.
-    static bool updateCookieWithGhost(int level, const std::string& ghost);
     // Moves an unusable ghost aside under "<key>.broken-<unix time>", with one line on stderr.
     static void setGhostAside(int level, const std::string& why);
     // While true (a replay plays) nothing is written: saves report success and leave the store.
@@ -70,10 +69,34 @@ class ComInfo {
     // disk, also when the store is in memory only (the in-memory list keeps its new value).
     static bool updateCookie();
     static bool updateGoodsCookie();
-    // Says on stderr that a save of `who` did not reach the disk, once for each opening of the
-    // store (so once a game, whichever part saved first): the game goes on with its progress in
-    // memory. Returns `saved`.
-    static bool sayIfUnsaved(bool saved, const char* who);
+    // The one report of saving: says on stderr that a save of `who` did not reach the disk,
+    // once for each opening of the store (so once a game, whichever part saved first): the game
+    // goes on with its progress in memory. Returns `saved`.
+    static bool reportSave(bool saved, const char* who);
+
+    // The progress operations. Each changes the list in memory, saves the one key it changed in
+    // one transaction, and returns whether that reached the disk (false also for a store in
+    // memory only; the change stays in memory either way). Reporting is the caller's, through
+    // reportSave.
+    //
+    // The coin balance as the game shows and spends it: never below 0.
+    static int balance();
+    // Adds n coins to the balance (a stored negative balance counts as 0), capped at INT_MAX.
+    static bool addCoins(int n);
+    // A purchase: takes cost from the balance and adds counts[i] of each item (each capped at
+    // INT_MAX, a stored negative count counting as 0). A cost above the balance buys nothing,
+    // saves nothing and returns false; the caller checks first.
+    static bool spendCoins(int cost, const std::array<int, 3>& counts);
+    // Sets item's count (0..2), at least 0.
+    static bool setItemCount(int item, int n);
+    // A level run's end. Won: the level is cleared, keeps its best stars and best score, and the
+    // next level opens if it is locked (a replay keeps its stars and score). Lost: only the best
+    // score. A level without a record keeps nothing, but the list is still saved.
+    // With a ghost (the run's path, a new best), it is saved with the list in one transaction.
+    static bool recordLevelEnd(int level, bool won, int stars, int score,
+                               const std::string* ghost = nullptr);
+    // Only the best score of a level (the adventure's), if the level has a record.
+    static bool recordBestScore(int level, int score);
 
     // The defaults: level 0 open, the others locked, no stars, no score; 0 coins, one of each
     // item.
@@ -98,6 +121,7 @@ class ComInfo {
     static void close();
 
   private:
+    static bool saveKey(const std::string& key, const std::string& text);
     static void loadFrom(std::unique_ptr<DataCookie> cookie);
     static std::unique_ptr<DataCookie> cookie_;
     static bool unsavedSaid_;

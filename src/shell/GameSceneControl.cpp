@@ -34,11 +34,16 @@ void GameSceneControl::init(rt::Container* main, std::vector<std::shared_ptr<Gam
                          ? Plumeroc::_root
                          : nullptr;
     for (auto& s : scenes_) s->isParent = root;
-    setGameScene(0);
+    setGameScene(SceneId::Intro);
     watchFocusLoss();
 }
 
-void GameSceneControl::setGameScene(int n) {
+void GameSceneControl::open(SceneId id) {
+    if (_root) _root->setGameScene(id);
+}
+
+void GameSceneControl::setGameScene(SceneId id) {
+    const int n = sceneNumber(id);
     if (n < 0 || n >= int(scenes_.size())) {
         if (rt::Runtime::exists())
             rt::Runtime::get().trace("GameSceneControl: no scene " + std::to_string(n));

@@ -14,6 +14,7 @@
 #include "runtime/Event.hpp"
 #include "runtime/EventLoop.hpp"
 #include "shell/GameConstants.hpp"
+#include "shell/SceneId.hpp"
 
 class GameScene;
 
@@ -45,8 +46,12 @@ class GameSceneControl : public rt::EventDispatcher {
     // isParent, switches to scene 0, then watches the main object for focus loss.
     void init(rt::Container* main, std::vector<std::shared_ptr<GameScene>> scenes);
 
-    // Ends the current scene and starts scene n, both before it returns.
-    void setGameScene(int n);
+    // The one door to a scene: ends the current scene and starts that one, both before it
+    // returns. A number outside the table is traced and changes nothing.
+    void setGameScene(SceneId id);
+    // The same on the game's scene control (GameSceneControl::_root), if there is one: what
+    // scenes call.
+    static void open(SceneId id);
 
     // "onTimer" (a repeating timer of periodMs), "onFrame" (one tick per displayed frame) or ""
     // (no ticks). Setting the type in force restarts it.
@@ -62,6 +67,7 @@ class GameSceneControl : public rt::EventDispatcher {
 
     // For the headless driver and tests; the game itself never reads the scene number.
     int currentSceneNumber() const { return current_; }
+    bool isCurrent(SceneId id) const { return current_ == sceneNumber(id); }
     GameScene* currentGameScene() const;
     const std::vector<std::shared_ptr<GameScene>>& scenes() const { return scenes_; }
     const std::string& updateType() const { return updateType_; }

@@ -14,7 +14,7 @@ namespace {
 constexpr double kPanelX = 258, kPanelY = 140;
 constexpr double kSlotCentreX = 65, kCostCentreY = 35, kBalanceCentreY = 86.5;
 
-int balance() { return std::max(ComInfo::GoodsState.coins, 0); }
+int balance() { return ComInfo::balance(); }
 }  // namespace
 
 ShopBoard::ShopBoard(PurchaseShop* shop) : isParent(shop) {
@@ -80,21 +80,16 @@ void ShopBoard::submit() {
         if (isParent) isParent->calculatePurchase(false);
         return;
     }
-    ComInfo::GoodsState.coins = balance() - Money_;
-    setMoney(0);
+    std::array<int, 3> counts{};
     for (auto& row : itemsArray) {
-        int& have = ComInfo::GoodsState.items[row->ID()];
-        have = std::max(have, 0);
-        have = row->Count() > INT_MAX - have ? INT_MAX : have + row->Count();
+        counts[size_t(row->ID())] = row->Count();
         row->setCount(0);
     }
+    const int cost = Money_;
+    setMoney(0);
     // Saved before the board says it is done. A store that cannot write keeps the purchase in
     // memory for this session; the player is not stopped over it.
-    if (!ComInfo::updateGoodsCookie() && !saveFailReported_) {
-        saveFailReported_ = true;
-        rt::Runtime::get().trace(
-            "shop: the purchase could not be saved; it lasts until the game closes");
-    }
+    ComInfo::reportSave(ComInfo::spendCoins(cost, counts), "shop");
     totalMoneyLabel->setScore(balance());
     if (isParent) isParent->calculatePurchase(true);
 }

@@ -44,6 +44,5 @@ class ShopBoard : public rt::Container {
   private:
     void applyCostColour();
     int Money_ = 0;
-    bool saveFailReported_ = false;
     std::unique_ptr<RadioBox> btns_;
 };

@@ -9,6 +9,7 @@
 #include "run/PauseBoard.hpp"
 #include "runtime/Tween.hpp"
 #include "save/ComInfo.hpp"
+#include "save/DataCookie.hpp"
 #include "sound/SOUND.hpp"
 
 namespace {
@@ -232,6 +233,29 @@ TEST(AdventureRun, TheLossSavesOnlyTheBestScoreOfTheChosenLevel) {
     game.rebuild();
     EXPECT_EQ(ComInfo::LevelState, expected);
     EXPECT_EQ(ComInfo::GoodsState.coins, 10);
+}
+
+TEST(AdventureRun, AnUnsavedScoreIsSaidOnceLikeTheLevelRuns) {
+    AdventureGame game;
+    auto file = ComInfo::cookie().file();
+    ComInfo::close();
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file / "keep");
+    testing::internal::CaptureStderr();
+    ComInfo::load(game.dataDir());
+    ASSERT_FALSE(ComInfo::cookie().persistent());
+    testing::internal::GetCapturedStderr();
+
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 2; ++i) {
+        auto& run = game.startRun(0);
+        loseRun(game, run, 300 + i);
+        EXPECT_EQ(run.gameState, AdvantureGame::HALTED);
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("could not be saved"), err.rfind("could not be saved")) << err;
+    EXPECT_NE(err.find("AdvantureGame: progress could not be saved"), std::string::npos) << err;
+    EXPECT_GE(ComInfo::LevelState[0][ComInfo::SCORE], 301) << "the score is kept in memory";
 }
 
 TEST(AdventureRun, ALowerScoreKeepsTheBest) {

@@ -91,7 +91,7 @@ TEST_F(SceneControlTest, TheFirstSwitchOnlyStartsScene0) {
 
 TEST_F(SceneControlTest, ASwitchEndsTheOldSceneWithTheNewNumberThenStartsTheNew) {
     init();
-    control->setGameScene(2);
+    control->setGameScene(SceneId(2));
     EXPECT_EQ(log, (Log{"0.end@2", "2.start@2"}));
     EXPECT_FALSE(scenes[0]->isUpDate);
     EXPECT_EQ(scenes[0]->parent(), nullptr);
@@ -101,7 +101,7 @@ TEST_F(SceneControlTest, ASwitchEndsTheOldSceneWithTheNewNumberThenStartsTheNew)
 
 TEST_F(SceneControlTest, SwitchingToTheCurrentSceneRestartsIt) {
     init();
-    control->setGameScene(0);
+    control->setGameScene(SceneId(0));
     EXPECT_EQ(log, (Log{"0.end@0", "0.start@0"}));
     EXPECT_TRUE(scenes[0]->isUpDate);
     EXPECT_EQ(scenes[0]->parent(), panel.get());
@@ -111,7 +111,7 @@ TEST_F(SceneControlTest, AnEndThatNeverCompletesLeavesTheNewSceneUnstarted) {
     init();
     scenes[0]->completesEnd = false;
     testing::internal::CaptureStderr();
-    control->setGameScene(1);
+    control->setGameScene(SceneId(1));
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(log, (Log{"0.end@1"}));
     EXPECT_NE(said.find("did not report its end; scene 1 was not started"), std::string::npos)
@@ -124,7 +124,7 @@ TEST_F(SceneControlTest, AStartThatNeverCompletesGetsNoTicks) {
     init();
     scenes[1]->completesStart = false;
     testing::internal::CaptureStderr();
-    control->setGameScene(1);
+    control->setGameScene(SceneId(1));
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("scene 1"), std::string::npos) << said;
     EXPECT_NE(said.find("did not report its start; it gets no ticks"), std::string::npos) << said;

@@ -74,7 +74,8 @@ bool HeadlessRoot::key(int code) { return stage().keyDown(code); }
 void HeadlessRoot::loseFocus() { stage().focusLost(); }
 void HeadlessRoot::gainFocus() { stage().focusGained(); }
 
-void HeadlessRoot::scene(int n) { control().setGameScene(n); }
+void HeadlessRoot::scene(SceneId id) { control().setGameScene(id); }
+void HeadlessRoot::scene(int n) { scene(SceneId(n)); }
 int HeadlessRoot::sceneNumber() const {
     return game_->root().gameSceneControl->currentSceneNumber();
 }

@@ -19,6 +19,7 @@
 #include "app/HeadlessState.hpp"
 #include "runtime/Runtime.hpp"
 #include "shell/GameConstants.hpp"
+#include "shell/SceneId.hpp"
 
 class Plumeroc;
 class GameSceneControl;
@@ -81,7 +82,9 @@ class HeadlessRoot {
     void loseFocus();
     void gainFocus();
 
-    // Scene control's switch, the current scene number.
+    // Scene control's switch (by id, or by number as the driver's `scene N`), the current scene
+    // number.
+    void scene(SceneId id);
     void scene(int n);
     int sceneNumber() const;
 

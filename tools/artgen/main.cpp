@@ -4,6 +4,9 @@
 //   artgen OUTDIR                      write every resource
 //   artgen --contact-sheet FILE        one labelled PNG of everything, for a quick review
 //   artgen --list                      names and sizes
+//   artgen --icon SIZE FILE            the application icon, a rounded tile, SIZE pixels square
+//   artgen --icon-maskable SIZE FILE   the full-bleed icon that launchers crop to their shape
+//   artgen --icon-svg FILE             the tile as a scalable SVG
 
 #include <cairo.h>
 
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "Catalog.hpp"
+#include "Icons.hpp"
 #include "Paint.hpp"
 
 namespace fs = std::filesystem;
@@ -466,15 +470,42 @@ bool contactSheet(const fs::path& file) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: artgen OUTDIR | artgen --contact-sheet FILE | artgen --list\n");
+    std::fprintf(stderr,
+                 "usage: artgen OUTDIR | artgen --contact-sheet FILE | artgen --list |\n"
+                 "       artgen --icon SIZE FILE | artgen --icon-maskable SIZE FILE |\n"
+                 "       artgen --icon-svg FILE\n");
     return 2;
+}
+
+// An icon's side in pixels: a whole number from 16 to 4096.
+int iconSize(const std::string& text) {
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != text.npos)
+        return 0;
+    int n = std::stoi(text);
+    return n >= 16 && n <= 4096 ? n : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) return usage();
+    if (argc < 2) return usage();
     std::string a = argv[1];
+    if (a == "--icon" || a == "--icon-maskable") {
+        if (argc != 4) return usage();
+        int size = iconSize(argv[2]);
+        if (!size) {
+            std::fprintf(stderr, "artgen: %s needs a size from 16 to 4096 pixels, not %s\n",
+                         a.c_str(), argv[2]);
+            return 2;
+        }
+        auto form = a == "--icon" ? IconForm::Tile : IconForm::Maskable;
+        return writeIconPng(size, form, argv[3]) ? 0 : 1;
+    }
+    if (a == "--icon-svg") {
+        if (argc != 3) return usage();
+        return writeIconSvg(argv[2]) ? 0 : 1;
+    }
+    if (argc != 2 && argc != 3) return usage();
     if (a == "--list" && argc == 2) {
         for (const auto& r : catalog())
             std::printf("%s %dx%d cells %dx%d size %dx%d%s\n", r.name.c_str(), r.cols, r.rows, r.cw,
