@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <functional>
 
 #include "app/Replayer.hpp"
 #include "app/ScenePilot.hpp"
@@ -13,7 +15,10 @@
 #include "run/RunRecorder.hpp"
 #include "save/ComInfo.hpp"
 #include "shell/Plumeroc.hpp"
+#include "support/DriverScript.hpp"
 #include "support/HeadlessRoot.hpp"
+
+using nlohmann::json;
 
 namespace {
 
@@ -145,5 +150,183 @@ TEST_P(ReplayLevels, WonAndLostRunsPlayAgainToTheSameEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ReplayLevels, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+}  // namespace
+
+namespace {
+
+// A small run as a recording holds it.
+replay::Run sample() {
+    replay::Run r;
+    r.start.version = ComInfo::currentVersion;
+    r.start.level = 1;
+    r.start.levelHash = replay::levelHash(1);
+    r.start.seed = 0x1234567890abcdefull;
+    r.start.distancePhase = 7;
+    r.start.coins = 12;
+    r.start.items = {1, 0, 4};
+    r.start.tickPhaseUs = 12345;
+    r.start.framePhaseUs = 4321;
+    r.start.frameOffsetNs = -333;
+    r.start.bursts = {1500000, 6999999};
+    r.inputs.push_back({1000, 0, {rt::StageInput::TouchBegin, 0, 375, 140}});
+    r.inputs.push_back({900000, 30, {rt::StageInput::PointerUp, 0, 240.5, 160.25, true}});
+    r.inputs.push_back({900000, 30, {rt::StageInput::Key, rt::keys::BACK}});
+    r.end = {12000000, 400, false, 33, 0, 150, 296.4};
+    return r;
+}
+
+TEST(ReplayFile, RoundTripsEveryField) {
+    const auto r = sample();
+    replay::Run back;
+    ASSERT_EQ(replay::read(replay::write(r), back), "");
+    EXPECT_EQ(back, r);
+}
+
+struct Damage {
+    const char* name;
+    std::function<void(std::string& bytes, replay::Run& run)> apply;
+    const char* says;
+};
+
+class DamagedReplay : public ::testing::TestWithParam<Damage> {};
+
+// Byte offsets of the sample's fields.
+constexpr size_t kFormatAt = 8;
+size_t inputsAt() {
+    return 8 + 2 + 1 + ComInfo::currentVersion.size() + 1 + 8 + 8 + 1 + 4 + 12 + 8 + 8 + 4 + 2 + 16;
+}
+
+TEST_P(DamagedReplay, IsRefusedSayingWhatIsWrong) {
+    auto run = sample();
+    std::string bytes;
+    GetParam().apply(bytes, run);
+    if (bytes.empty()) bytes = replay::write(run);
+    GetParam().apply(bytes, run);
+    replay::Run out;
+    out.start.seed = 99;
+    const std::string why = replay::read(bytes, out);
+    EXPECT_NE(why.find(GetParam().says), std::string::npos) << why;
+    EXPECT_EQ(out.start.seed, 99u) << "nothing is filled in";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedReplay,
+                         ::testing::Values(Damage{"Truncated",
+                                                  [](std::string& b, replay::Run&) {
+                                                      if (!b.empty()) b.resize(b.size() - 5);
+                                                  },
+                                                  "truncated"},
+                                           Damage{"CutInTheHeader",
+                                                  [](std::string& b, replay::Run&) {
+                                                      if (!b.empty()) b.resize(20);
+                                                  },
+                                                  "truncated"},
+                                           Damage{"TooLarge",
+                                                  [](std::string& b, replay::Run&) {
+                                                      if (!b.empty())
+                                                          b.append(replay::kMaxReplayBytes, '\0');
+                                                  },
+                                                  "too large"},
+                                           Damage{"Foreign",
+                                                  [](std::string& b, replay::Run&) {
+                                                      if (!b.empty()) b = "level 0\nscene 4\n";
+                                                  },
+                                                  "no magic"},
+                                           Damage{"OtherFormat",
+                                                  [](std::string& b, replay::Run&) {
+                                                      if (!b.empty()) b[kFormatAt] = 2;
+                                                  },
+                                                  "another format version (2)"},
+                                           Damage{"TicksOutOfOrder",
+                                                  [](std::string& b, replay::Run& r) {
+                                                      if (b.empty()) r.inputs[1].tick = 50;
+                                                  },
+                                                  "out of order"},
+                                           Damage{"TimesOutOfOrder",
+                                                  [](std::string& b, replay::Run& r) {
+                                                      if (b.empty()) r.inputs[0].atUs = 950000;
+                                                  },
+                                                  "out of order"},
+                                           Damage{"InputPastTheEnd",
+                                                  [](std::string& b, replay::Run& r) {
+                                                      if (b.empty())
+                                                          r.inputs.push_back({13000000, 400, {}});
+                                                  },
+                                                  "past the run's end"},
+                                           Damage{"UnknownInput",
+                                                  [](std::string& b, replay::Run&) {
+                                                      if (!b.empty())
+                                                          b[inputsAt() + 4 + 8 + 4] = 42;
+                                                  },
+                                                  "unknown input kind"},
+                                           Damage{"PlaceNotFinite",
+                                                  [](std::string& b, replay::Run& r) {
+                                                      if (b.empty())
+                                                          r.inputs[0].in.x = std::nan("");
+                                                  },
+                                                  "not finite"},
+                                           Damage{"NoSuchLevel",
+                                                  [](std::string& b, replay::Run& r) {
+                                                      if (b.empty()) r.start.level = 7;
+                                                  },
+                                                  "no such level"},
+                                           Damage{"BytesAfterTheEnd",
+                                                  [](std::string& b, replay::Run&) {
+                                                      if (!b.empty()) b += "x";
+                                                  },
+                                                  "bytes after the end"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReplayFile, AnotherVersionOrLevelTextIsRefused) {
+    auto r = sample();
+    EXPECT_EQ(replay::playable(r), "");
+    r.start.version = "0.9";
+    EXPECT_NE(replay::playable(r).find("recorded by version 0.9"), std::string::npos);
+    r = sample();
+    r.start.levelHash ^= 1;
+    EXPECT_NE(replay::playable(r).find("another text of level 2"), std::string::npos);
+}
+
+TEST(ReplayDriver, RecordsTheLastRunAndReplaysItInAnotherLaunch) {
+    TempDir dir;
+    const std::string file = (dir.path() / "lost.rpl").string();
+    // No finished run yet: one line, the failure exit.
+    auto none = driveScript("record " + file + "\n");
+    EXPECT_EQ(none.code, 1);
+    EXPECT_NE(none.err.find("line 1: record: no finished level run to record"), std::string::npos)
+        << none.err;
+    auto rec = driveScript(
+        "level 1\nscene 4\nticks 4\ntap 375 140\nticks 20\ntouch-begin 240 160\n"
+        "ticks 9\ntouch-end 240 160\nticks 400\nstate\nrecord " +
+        file + "\n");
+    ASSERT_EQ(rec.code, 0) << rec.err;
+    const auto& end = rec.states.at(0)["run"];
+    auto again = driveScript("ticks 77\nreplay " + file + "\nstate\nticks 200\nstate\n");
+    ASSERT_EQ(again.code, 0) << again.err;
+    ASSERT_EQ(again.states.size(), 2u);
+    EXPECT_EQ(again.states[0]["scene"], 4);
+    EXPECT_TRUE(again.states[0]["run"].contains("endBoard")) << "the state after it is the end";
+    for (const char* k : {"LevelScore", "LevelStar", "cameraX", "hero"})
+        EXPECT_EQ(again.states[1]["run"][k], end[k]) << k;
+    EXPECT_EQ(again.states[1]["run"]["endBoard"]["Score"], end["endBoard"]["Score"]);
+    // The replay kept nothing: no record, no coins.
+    EXPECT_EQ(again.states[1]["save"]["levelState"], json::parse("[[0,0,0],[-1,0,0],[-1,0,0]]"));
+
+    // A damaged file: one line naming it and what is wrong, the failure exit, nothing on stdout.
+    { std::ofstream(file, std::ios::binary | std::ios::trunc) << "PLRPLAY1"; }
+    auto bad = driveScript("replay " + file + "\nstate\n");
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_TRUE(bad.states.empty());
+    EXPECT_NE(bad.err.find("replay: " + file + ": truncated"), std::string::npos) << bad.err;
+    auto missing = driveScript("replay " + (dir.path() / "none.rpl").string() + "\n");
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.err.find("cannot read it"), std::string::npos) << missing.err;
+    // ghost on|off, and a bad switch is malformed.
+    auto sw = driveScript("ghost off\nstate\nghost on\nstate\nghost maybe\n");
+    EXPECT_EQ(sw.code, 2);
+    ASSERT_EQ(sw.states.size(), 2u);
+    EXPECT_FALSE(sw.states[0]["save"]["ghosts"].get<bool>());
+    EXPECT_TRUE(sw.states[1]["save"]["ghosts"].get<bool>());
+}
 
 }  // namespace
