@@ -87,15 +87,23 @@ bool Replayer::done() const {
     return next_ >= run_.inputs.size() && loop().nowMicros() >= startUs_ + run_.end.atUs;
 }
 
-std::string Replayer::playToEnd() {
+void Replayer::drive(int64_t micros) {
     auto& rtm = rt::Runtime::get();
     const int64_t tick = int64_t(game::kTickMs) * 1000;
+    const int64_t until =
+        std::min(loop().nowMicros() + std::max<int64_t>(micros, 0), startUs_ + run_.end.atUs);
     while (!rtm.exited()) {
         feedDue();
-        if (done()) break;
-        const int64_t left = nextDue() - loop().nowMicros();
-        loop().advance(double(std::clamp<int64_t>(left, 0, tick)) / 1000.0);
+        const int64_t now = loop().nowMicros();
+        if (now >= until) break;
+        const int64_t step = std::min({nextDue(), until, now + tick}) - now;
+        loop().advance(double(std::max<int64_t>(step, 0)) / 1000.0);
     }
+}
+
+std::string Replayer::playToEnd() {
+    auto& rtm = rt::Runtime::get();
+    while (!rtm.exited() && !done()) drive(run_.end.atUs);
     return check();
 }
 

@@ -40,6 +40,9 @@ class Replayer {
     // The virtual time (microseconds) of the next thing to do: the next input, else the end.
     int64_t nextDue() const;
     bool done() const;
+    // Moves the virtual clock on by `micros` (never past the run's end), feeding the inputs
+    // that fall due on the way (the window moves it by real time).
+    void drive(int64_t micros);
     // Moves the virtual clock to the run's end, feeding the inputs on the way, and checks the
     // end: "" when the run ended as recorded, else how it differs.
     std::string playToEnd();

@@ -54,7 +54,7 @@ DisplayObject* Stage::targetAt(double stageX, double stageY) const {
 }
 
 void Stage::touchBegin(int id, double x, double y) {
-    tell({StageInput::TouchBegin, id, x, y});
+    if (!accept({StageInput::TouchBegin, id, x, y})) return;
     pointer() = {x, y};
     DisplayObject* t = targetAt(x, y);
     TouchEvent e(events::TOUCH_BEGIN, id, x, y);
@@ -62,7 +62,7 @@ void Stage::touchBegin(int id, double x, double y) {
 }
 
 void Stage::touchEnd(int id, double x, double y) {
-    tell({StageInput::TouchEnd, id, x, y});
+    if (!accept({StageInput::TouchEnd, id, x, y})) return;
     pointer() = {x, y};
     DisplayObject* t = targetAt(x, y);
     TouchEvent e(events::TOUCH_END, id, x, y);
@@ -77,7 +77,7 @@ void send(DisplayObject& to, const char* type, double x, double y, bool ctrl) {
 }  // namespace
 
 void Stage::pointerDown(double x, double y, bool ctrl) {
-    tell({StageInput::PointerDown, 0, x, y, ctrl});
+    if (!accept({StageInput::PointerDown, 0, x, y, ctrl})) return;
     auto in = input_;
     Hit hit = updateOver(x, y, ctrl);
     DisplayObject* t = hit.target;
@@ -87,7 +87,7 @@ void Stage::pointerDown(double x, double y, bool ctrl) {
 }
 
 void Stage::pointerUp(double x, double y, bool ctrl) {
-    tell({StageInput::PointerUp, 0, x, y, ctrl});
+    if (!accept({StageInput::PointerUp, 0, x, y, ctrl})) return;
     auto in = input_;
     Hit hit = updateOver(x, y, ctrl);
     DisplayObject* t = hit.target;
@@ -100,7 +100,7 @@ void Stage::pointerUp(double x, double y, bool ctrl) {
 }
 
 void Stage::pointerMove(double x, double y, bool ctrl) {
-    tell({StageInput::PointerMove, 0, x, y, ctrl});
+    if (!accept({StageInput::PointerMove, 0, x, y, ctrl})) return;
     auto in = input_;
     if (in->havePointer) {
         if (DisplayObject* d = DisplayObject::dragged()) {
@@ -143,20 +143,20 @@ Stage::Hit Stage::updateOver(double x, double y, bool ctrl) {
 }
 
 bool Stage::keyDown(int keyCode) {
-    tell({StageInput::Key, keyCode});
+    if (!accept({StageInput::Key, keyCode})) return false;
     KeyEvent e(events::KEY_DOWN, keyCode);
     dispatch(e);
     return e.isDefaultPrevented();
 }
 
 void Stage::focusLost() {
-    tell({StageInput::FocusLost});
+    if (!accept({StageInput::FocusLost})) return;
     Event e(events::DEACTIVATE);
     DisplayObject::broadcast(e);
 }
 
 void Stage::focusGained() {
-    tell({StageInput::FocusGained});
+    if (!accept({StageInput::FocusGained})) return;
     Event e(events::ACTIVATE);
     DisplayObject::broadcast(e);
 }
@@ -166,6 +166,12 @@ void Stage::setInputWatcher(std::function<void(const StageInput&)> watcher) {
 }
 
 void Stage::feed(const StageInput& in) {
+    struct Feeding {
+        bool& flag;
+        bool was;
+        ~Feeding() { flag = was; }
+    } feeding{feeding_, feeding_};
+    feeding_ = true;
     switch (in.kind) {
         case StageInput::TouchBegin:
             touchBegin(in.id, in.x, in.y);

@@ -60,6 +60,10 @@ class Stage : public Container {
     void feed(const StageInput& input);
     // Told of every input above before it is dispatched (one watcher; none clears it).
     void setInputWatcher(std::function<void(const StageInput&)> watcher);
+    // While blocked, the methods above ignore every input but what feed() gives (a replay
+    // plays in the window: the player's own input would change it).
+    void setInputBlocked(bool blocked) { blocked_ = blocked; }
+    bool inputBlocked() const { return blocked_; }
 
   private:
     struct InputState;
@@ -72,11 +76,15 @@ class Stage : public Container {
     // Follows the pointer: out on the object left, over on the object entered. Returns the
     // object under the pointer (the stage when none, or when the entered one died on the way).
     Hit updateOver(double x, double y, bool ctrl);
-    void tell(const StageInput& input) {
+    // Whether to take the input (not blocked), telling the watcher of it first.
+    bool accept(const StageInput& input) {
+        if (blocked_ && !feeding_) return false;
         if (watcher_) watcher_(input);
+        return true;
     }
     std::shared_ptr<InputState> input_;
     std::function<void(const StageInput&)> watcher_;
+    bool blocked_ = false, feeding_ = false;
 };
 
 using StagePtr = std::shared_ptr<Stage>;

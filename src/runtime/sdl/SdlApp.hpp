@@ -23,6 +23,10 @@ struct WindowOptions {
     bool vsync = true;
     // Stops after this many drawn frames (0: never); lets a test run the real window path.
     int maxFrames = 0;
+    // Set: the game runs on a virtual clock that this moves, called each turn of the loop with
+    // the real time passed since the last turn (microseconds, at most a quarter second). A
+    // replay plays its inputs on it exactly where they were recorded.
+    std::function<void(int64_t elapsedMicros)> driveClock;
 };
 
 // Opens the window, makes the Runtime from cfg (real clock, device sound), calls build() once
