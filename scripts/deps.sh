@@ -10,6 +10,8 @@ PACKAGES=(
   libcairo2-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
   openssl python3 xvfb xauth
   clang libclang-rt-dev clang-format
+  # The Android checks: JNI headers, and a code-less package made, signed and verified
+  aapt zipalign apksigner android-framework-res openjdk-17-jdk-headless
 )
 
 missing=()

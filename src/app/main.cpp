@@ -122,6 +122,9 @@ int main(int argc, char** argv) {
     }
     // Without its assets the game would be a window of stand-in pictures: stop and say where
     // they were looked for.
+#ifdef __ANDROID__
+    std::filesystem::path assetsFolder;  // inside the APK: names relative to its assets
+#else
     auto assets = rt::findAssetsFolder(rt::assetsPlaces(args.assetsDir));
     if (assets.folder.empty()) {
         std::cerr << "plumeroc: " << assets.failure() << std::endl;
@@ -129,10 +132,12 @@ int main(int argc, char** argv) {
     }
     for (const auto& line : assets.passedOver)
         std::cerr << "plumeroc: passing over " << line << std::endl;
+    std::filesystem::path assetsFolder = assets.folder;
+#endif
 
     if (args.headless) {
         HeadlessOptions opt;
-        opt.assetsDir = assets.folder;
+        opt.assetsDir = assetsFolder;
         opt.dataDir = args.dataDir;
         opt.documentsDir = args.documentsDir;
         opt.debugOverlay = args.debug;
@@ -156,7 +161,7 @@ int main(int argc, char** argv) {
     }
 
     rt::RuntimeConfig cfg;
-    cfg.assetsDir = assets.folder;
+    cfg.assetsDir = assetsFolder;
     cfg.dataDir = args.dataDir;
     cfg.documentsDir = args.documentsDir;
     if (!args.seed.empty()) cfg.seed = seedOf(args.seed);

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "runtime/EventLoop.hpp"
+#include "runtime/SystemCerts.hpp"
 
 namespace rt {
 
@@ -282,6 +283,14 @@ std::shared_ptr<Download> start(const std::shared_ptr<HttpCore>& core, const std
         static const std::string capath = systemCaPath();
         if (!capath.empty()) curl_easy_setopt(e, CURLOPT_CAPATH, capath.c_str());
     }
+#ifdef __ANDROID__
+    else {
+        // No folder of the system's that OpenSSL can search: its authorities, in memory.
+        static const std::string bundle = systemCaBundle();
+        curl_blob blob{const_cast<char*>(bundle.data()), bundle.size(), CURL_BLOB_NOCOPY};
+        if (!bundle.empty()) curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
+    }
+#endif
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(std::max(1.0, t->opt.connectTimeoutMs)));
     if (t->opt.maxBytes)
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t->opt.maxBytes));

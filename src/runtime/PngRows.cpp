@@ -6,9 +6,12 @@
 #include <vector>
 
 #ifdef PLUMEROC_PNG_ROWS
+#include <SDL.h>
 #include <png.h>
 
 #include <csetjmp>
+
+#include "runtime/AssetFile.hpp"
 #endif
 
 namespace rt {
@@ -31,6 +34,12 @@ void onError(png_structp png, png_const_charp message) {
 
 void onWarning(png_structp, png_const_charp) {}  // a warning still gives the picture
 
+// libpng reads through the asset's stream, so a strip inside an APK streams as a file does.
+void readFromStream(png_structp png, png_bytep out, size_t length) {
+    auto* rw = static_cast<SDL_RWops*>(png_get_io_ptr(png));
+    if (SDL_RWread(rw, out, 1, length) != length) png_error(png, "the file is cut short");
+}
+
 struct Reader {
     png_structp png = nullptr;
     png_infop info = nullptr;
@@ -41,9 +50,10 @@ struct Reader {
 
 PngRows readPngRows(const std::string& path,
                     const std::function<void(const uint32_t* row, int width)>& row) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    std::string why;
+    RWopsPtr file = asset::open(path, &why);
     if (!file) {
-        std::fprintf(stderr, "loadPng: cannot read %s: cannot open the file\n", path.c_str());
+        std::fprintf(stderr, "loadPng: cannot read %s: %s\n", path.c_str(), why.c_str());
         return PngRows::Failed;
     }
     ErrorText error;
@@ -58,7 +68,7 @@ PngRows readPngRows(const std::string& path,
     std::vector<uint32_t> pixels;
     volatile PngRows result = PngRows::Failed;
     if (setjmp(png_jmpbuf(r.png)) == 0) {
-        png_init_io(r.png, file.get());
+        png_set_read_fn(r.png, file.get(), readFromStream);
         png_read_info(r.png, r.info);
         png_uint_32 w = 0, h = 0;
         int depth = 0, type = 0, interlace = 0;

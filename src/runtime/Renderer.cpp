@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/AssetFile.hpp"
 #include "runtime/Bitmap.hpp"
 #include "runtime/Clip.hpp"
 #include "runtime/Shape.hpp"
@@ -310,7 +311,13 @@ bool savePng(const Picture& pic, const std::string& path, std::string* error) {
 }
 
 std::shared_ptr<Picture> loadPng(const std::string& path) {
-    SDL_Surface* s = IMG_Load(path.c_str());
+    std::string why;
+    RWopsPtr in = asset::open(path, &why);
+    if (!in) {
+        std::fprintf(stderr, "loadPng: cannot read %s: %s\n", path.c_str(), why.c_str());
+        return nullptr;
+    }
+    SDL_Surface* s = IMG_Load_RW(in.release(), 1);
     if (!s) {
         std::fprintf(stderr, "loadPng: cannot read %s: %s\n", path.c_str(), IMG_GetError());
         return nullptr;

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <future>
 #include <optional>
 #include <sstream>
 #include <system_error>
 #include <utility>
 
+#include "runtime/AssetFile.hpp"
 #include "runtime/AssetsFolder.hpp"
 #include "runtime/PngRows.hpp"
 #include "runtime/Renderer.hpp"
@@ -50,8 +50,8 @@ std::shared_ptr<Picture> copyOf(const Picture& src) {
 // Width and height from a PNG's header, without decoding it.
 std::optional<std::pair<int, int>> pngSize(const fs::path& file) {
     unsigned char h[24];
-    std::ifstream in(file, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return std::nullopt;
+    RWopsPtr in = asset::open(file.string());
+    if (!in || SDL_RWread(in.get(), h, 1, sizeof h) != sizeof h) return std::nullopt;
     static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (!std::equal(sig, sig + 8, h) || !std::equal(h + 12, h + 16, "IHDR")) return std::nullopt;
     auto be = [&](int at) {
@@ -75,9 +75,8 @@ void Resources::reportMissing(const std::string& name) {
 std::shared_ptr<Picture> Resources::decode(const std::string& name) {
     if (auto it = cache_.find(name); it != cache_.end()) return copyOf(*it->second);
     std::shared_ptr<Picture> pic;
-    std::error_code ec;
     fs::path file = dir_ / (name + ".png");
-    if (safeName(name) && fs::is_regular_file(file, ec)) pic = loadPng(file.string());
+    if (safeName(name) && asset::exists(file.string())) pic = loadPng(file.string());
     if (!pic) {
         reportMissing(name);
         pic = standIn();
@@ -99,17 +98,18 @@ std::shared_ptr<Picture> Resources::picture(const std::string& name) {
 bool Resources::hasPicture(const std::string& name) const {
     if (missing_.count(name)) return false;
     if (cache_.count(name)) return true;
-    std::error_code ec;
-    return safeName(name) && fs::is_regular_file(dir_ / (name + ".png"), ec);
+    return safeName(name) && asset::exists((dir_ / (name + ".png")).string());
 }
 
 std::shared_ptr<Clip> Resources::clip(const std::string& name) {
     int frames = 0;
     double fps = 0;
-    {
-        std::ifstream in(dir_ / (name + ".clip"));
+    if (safeName(name)) {
+        // Two short lines: anything larger is no clip file of ours.
+        auto bytes = asset::readAll((dir_ / (name + ".clip")).string(), 4096);
+        std::istringstream in(bytes ? std::string(bytes->begin(), bytes->end()) : std::string());
         std::string line;
-        while (safeName(name) && in && std::getline(in, line)) {
+        while (std::getline(in, line)) {
             std::istringstream ls(line);
             std::string key;
             ls >> key;
@@ -166,6 +166,10 @@ std::shared_ptr<Clip> Resources::clip(const std::string& name) {
 }
 
 fs::path Resources::defaultAssetsDir() {
+#ifdef __ANDROID__
+    // Names relative to the APK: SDL's file streams read them from the package's assets.
+    return {};
+#endif
     auto places = assetsPlaces();
     auto found = findAssetsFolder(places);
     if (!found.folder.empty()) return found.folder;

@@ -1,6 +1,9 @@
 #include "runtime/Runtime.hpp"
 
 #include <SDL.h>
+#ifdef __ANDROID__
+#include <SDL_system.h>
+#endif
 #include <malloc.h>
 
 #include <cctype>
@@ -136,6 +139,11 @@ fs::path Runtime::defaultDataDir() {
 }
 
 fs::path Runtime::defaultDocumentsDir() {
+#ifdef __ANDROID__
+    // The app's own external files folder: the installer can be handed a file there, and
+    // writing it asks for no storage permission.
+    if (const char* p = SDL_AndroidGetExternalStoragePath(); p && *p) return p;
+#endif
     if (const char* d = std::getenv("XDG_DOCUMENTS_DIR"); d && *d) return d;
     const char* home = std::getenv("HOME");
     return fs::path(home && *home ? home : ".") / "Documents";

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <system_error>
 #include <vector>
 
+#include "runtime/AssetFile.hpp"
 #include "runtime/EventLoop.hpp"
 #include "runtime/Sound.hpp"
 #include "runtime/SoundInternal.hpp"
@@ -24,10 +24,9 @@ fs::path findSoundFile(const std::string& assetsDir, const std::string& name) {
     if (n.is_absolute() || n.has_root_name()) return {};
     for (const auto& part : n)
         if (part == "..") return {};
-    std::error_code ec;
     for (const char* ext : {".ogg", ".wav"}) {
         fs::path f = fs::path(assetsDir) / (name + ext);
-        if (fs::is_regular_file(f, ec)) return f;
+        if (asset::exists(f.string())) return f;
     }
     return {};
 }
@@ -74,10 +73,10 @@ double oggLengthMs(const std::vector<uint8_t>& b) {
 }  // namespace
 
 double fileLengthMs(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return 0;
-    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return file.extension() == ".ogg" ? oggLengthMs(b) : wavLengthMs(b);
+    // A sound of ours is a few megabytes at most; a larger file is not read whole.
+    auto b = asset::readAll(file.string(), 64u << 20);
+    if (!b) return 0;
+    return file.extension() == ".ogg" ? oggLengthMs(*b) : wavLengthMs(*b);
 }
 
 }  // namespace sound_detail

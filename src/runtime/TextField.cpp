@@ -10,15 +10,22 @@
 #include <cstring>
 #include <map>
 
+#include "runtime/AssetFile.hpp"
 #include "runtime/Renderer.hpp"
-
-#ifndef PLUMEROC_FONT_PATH
-#define PLUMEROC_FONT_PATH "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-#endif
+#include "runtime/Resources.hpp"
+#include "runtime/Runtime.hpp"
 
 namespace rt {
 
 namespace {
+
+constexpr const char* kFontFile = "DejaVuSans.ttf";
+
+// The assets folder of the running game, or the default one where text is drawn without it.
+std::filesystem::path fontFolder() {
+    if (Runtime::exists()) return Runtime::get().resources().assetsDir();
+    return Resources::defaultAssetsDir();
+}
 
 constexpr double kGutter = 2;    // space between the field's edge and its text
 constexpr double kTabStop = 36;  // tab stops every this many pixels
@@ -53,10 +60,14 @@ TTF_Font* font(int size) {
         failed = true;
         return nullptr;
     }
-    TTF_Font* f = TTF_OpenFont(PLUMEROC_FONT_PATH, size);
+    // The font ships with the assets, so it is there wherever they are (an APK, the page).
+    std::string path = (fontFolder() / kFontFile).string();
+    std::string why;
+    RWopsPtr in = asset::open(path, &why);
+    TTF_Font* f = in ? TTF_OpenFontRW(in.release(), 1, size) : nullptr;
     if (!f) {
-        std::fprintf(stderr, "TextField: cannot open font %s: %s\n", PLUMEROC_FONT_PATH,
-                     TTF_GetError());
+        std::fprintf(stderr, "TextField: cannot open font %s: %s\n", path.c_str(),
+                     in || why.empty() ? TTF_GetError() : why.c_str());
         failed = true;
         return nullptr;
     }
