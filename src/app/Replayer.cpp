@@ -53,6 +53,11 @@ rt::EventLoop& loop() { return rt::Runtime::get().loop(); }
 }  // namespace
 
 Replayer::Replayer(replay::Run run) : run_(std::move(run)) {
+    // The scene on screen ends first, with the saves live: a run left paused after its win keeps
+    // its win, as leaving it any other way would.
+    auto* control = GameSceneControl::_root;
+    if (control && control->currentSceneNumber() != int(SceneId::LevelSelect))
+        control->setGameScene(SceneId::LevelSelect);
     levels_ = ComInfo::LevelState;
     goods_ = ComInfo::GoodsState;
     heldBefore_ = ComInfo::HoldSaves;
@@ -62,7 +67,7 @@ Replayer::Replayer(replay::Run run) : run_(std::move(run)) {
     if (Plumeroc::_root) Plumeroc::_root->gameLevel = run_.start.level;
     LevelGame::replayNext(run_);
     startUs_ = loop().nowMicros();
-    if (auto* control = GameSceneControl::_root) control->setGameScene(SceneId::LevelRun);
+    if (control) control->setGameScene(SceneId::LevelRun);
 }
 
 Replayer::~Replayer() {

@@ -277,6 +277,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedReplay,
                                                   "bytes after the end"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Replay, ARunLeftPausedAfterItsWinKeepsItsWin) {
+    HeadlessRoot game;
+    game.root().gameLevel = 0;
+    game.scene(4);
+    game.ticks(3);
+    ASSERT_TRUE(ScenePilot::lose().lost);
+    const replay::Run lost = *RunRecorder::lastRun();
+    ComInfo::LevelState[0] = {0, 0, 0};
+    game.scene(4);
+    bool paused = false;
+    auto r = ScenePilot::win({}, [&] { paused = game.tapControl("pause_btn"); });
+    ASSERT_TRUE(paused);
+    ASSERT_TRUE(r.won) << r.failure;
+    ASSERT_EQ(ScenePilot::run()->pausedState(), LevelGame::WON);
+    EXPECT_EQ(replayRun(game, lost), "");
+    EXPECT_EQ(ComInfo::LevelState[0][ComInfo::STATE], 1) << "the paused win was recorded";
+    EXPECT_EQ(ComInfo::LevelState[1][ComInfo::STATE], 0) << "and opened the next level";
+}
+
 TEST(ReplayFile, AnotherVersionOrLevelTextIsRefused) {
     auto r = sample();
     EXPECT_EQ(replay::playable(r), "");
