@@ -14,7 +14,7 @@ void ghostBtnCell(cairo_t* cr, int c, int) {
     // The ghost: two fainter copies behind, then the bird itself, all translucent.
     for (int i = 2; i >= 0; --i) {
         cairo_push_group(cr);
-        drawBird(cr, 27 - 6 * i, 23, 0.55, 0, 20, 0.3);
+        drawBird(cr, 29 - 6 * i, 26, 0.5, 0, 20, 0.3);
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, i == 0 ? 0.8 : 0.28 / i);
     }
