@@ -43,30 +43,36 @@ void BM_RecordRunningTick(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordRunningTick);
 
-// A level run in play, its ghost shown (arg 1) or not (arg 0), drawn frame after frame.
+// A level run in play with its ghost beside the bird, the ghost shown (arg 1) or hidden (arg 0),
+// the same frame drawn again and again: the difference is the ghost's drawing alone.
+LevelGame* runWithGhost() {
+    static LevelGame* run = [] {
+        Plumeroc& root = game().host->root();
+        // First a lost run of level 1, so the level has a ghost; then a run that flies it.
+        root.gameLevel = 0;
+        root.gameSceneControl->setGameScene(SceneId::LevelRun);
+        ScenePilot::lose();
+        root.gameSceneControl->setGameScene(SceneId::LevelRun);
+        ScenePilot::startPlay();
+        for (int k = 0; k < 30; ++k) ScenePilot::step(k % 5 < 2);
+        return ScenePilot::run();
+    }();
+    return run;
+}
+
 void BM_RunFrame(benchmark::State& state) {
-    auto& g = game();
-    Plumeroc& root = g.host->root();
-    // First a lost run of level 1, so the level has a ghost.
-    root.gameLevel = 0;
-    root.gameSceneControl->setGameScene(SceneId::LevelRun);
-    ScenePilot::lose();
-    ComInfo::setGhostsOn(state.range(0) == 1);
-    root.gameSceneControl->setGameScene(SceneId::LevelRun);
-    ScenePilot::startPlay();
-    for (int k = 0; k < 30; ++k) ScenePilot::step(k % 5 < 2);
-    LevelGame* run = ScenePilot::run();
-    if ((run->ghost() != nullptr) != (state.range(0) == 1) ||
-        (run->ghost() && !run->ghost()->visible())) {
-        state.SkipWithError("the ghost is not as asked");
+    LevelGame* run = runWithGhost();
+    if (!run || !run->ghost() || !run->ghost()->flying()) {
+        state.SkipWithError("no ghost in flight");
         return;
     }
+    run->ghost()->setVisible(state.range(0) == 1);
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
         rt::sdl::GpuRenderer draw(renderer);
-        auto& stage = *g.runtime->stage();
+        auto& stage = *game().runtime->stage();
         for (auto _ : state) {
             draw.drawStage(stage);
             SDL_RenderFlush(renderer);
@@ -76,7 +82,7 @@ void BM_RunFrame(benchmark::State& state) {
     SDL_FreeSurface(surface);
     state.SetLabel(state.range(0) ? "with the ghost" : "without a ghost");
 }
-BENCHMARK(BM_RunFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RunFrame)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
