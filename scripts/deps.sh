@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libpng-dev
   libbox2d-dev libcurl4-openssl-dev libpugixml-dev libsqlite3-dev nlohmann-json3-dev
   libcairo2-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
-  openssl python3 xvfb xauth
+  openssl python3 xvfb xauth sox
   clang libclang-rt-dev clang-format
   # The Android checks: JNI headers, and a code-less package made, signed and verified
   aapt zipalign apksigner android-framework-res openjdk-17-jdk-headless

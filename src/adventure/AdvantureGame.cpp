@@ -33,8 +33,9 @@ std::string levelBackground(int level) { return "IMA_LevelBg_0" + std::to_string
 
 AdvantureGame::AdvantureGame() { gameState = RUNNING; }
 
-AdvantureGame::~AdvantureGame() { stopListening(); }
+AdvantureGame::~AdvantureGame() = default;
 
+// The scene outlives its runs: a run's listeners end with the run.
 void AdvantureGame::stopListening() {
     down_.remove();
     up_.remove();
@@ -88,7 +89,7 @@ void AdvantureGame::onStart() {
 }
 
 void AdvantureGame::levelReady(LevelGrid grid) {
-    parsed_.remove();
+    parsed_.remove();  // once
     menus::setBackground(levelBackground(gameLevel));
     LevelMap = std::move(grid);
     ground = std::make_shared<Ground2>(LevelMap, bgLayer, roadLayer, heroLayer, boomsLayer);

@@ -9,6 +9,7 @@
 
 #include "art/BitmapSquare.hpp"
 #include "run/RunScene.hpp"
+#include "runtime/Scoped.hpp"
 #include "runtime/Shape.hpp"
 #include "world/GridInfo.hpp"
 #include "world/Ground2.hpp"
@@ -43,5 +44,5 @@ class AdvantureGame : public RunScene {
     void drawCircle();
     void stopListening();
 
-    rt::Connection down_, up_, gameOver_, parsed_;
+    rt::ScopedConnection down_, up_, gameOver_, parsed_;
 };

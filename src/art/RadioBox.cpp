@@ -55,7 +55,7 @@ void RadioBox::setActiveID(int id) {
     }
 }
 
-RadioBoxItem::~RadioBoxItem() { stopListening(); }
+RadioBoxItem::~RadioBoxItem() = default;
 
 void RadioBoxItem::setItemID(int id) {
     itemID_ = id;
@@ -79,10 +79,8 @@ void RadioBoxItem::setItemID(int id) {
     }));
 }
 
-void RadioBoxItem::stopListening() {
-    for (auto& c : connections_) c.remove();
-    connections_.clear();
-}
+// Before the item ends: a new id, or the button off the stage.
+void RadioBoxItem::stopListening() { connections_.clear(); }
 
 void RadioBoxItem::active() {
     if (isActive) return;

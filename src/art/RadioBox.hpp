@@ -12,6 +12,7 @@
 
 #include "art/BtnSprite.hpp"
 #include "runtime/Event.hpp"
+#include "runtime/Scoped.hpp"
 
 // The options record of one button; every entry is optional.
 struct RadioBoxOptions {
@@ -51,7 +52,7 @@ class RadioBoxItem : public std::enable_shared_from_this<RadioBoxItem> {
     void stopListening();
     int itemID_ = -1;
     int _baseFrame = 0;
-    std::vector<rt::Connection> connections_;
+    std::vector<rt::ScopedConnection> connections_;
 };
 
 class RadioBox {

@@ -62,7 +62,7 @@ void ScoreLabel::center() {
 }
 
 void ScoreLabel::onRemoved() {
-    removed_.remove();
+    removed_.remove();  // once: the label may stay held off the stage
     for (auto& d : numberArray) removeChild(*d);
     numberArray.clear();
     hX = 0;

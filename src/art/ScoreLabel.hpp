@@ -18,6 +18,7 @@
 #include "art/BitmapSquare.hpp"
 #include "art/UI_map.hpp"
 #include "runtime/DisplayObject.hpp"
+#include "runtime/Scoped.hpp"
 
 class ScoreLabel : public rt::Container {
   public:
@@ -55,7 +56,7 @@ class ScoreLabel : public rt::Container {
     int Face_ = 0;
     bool aglin = false;
     std::optional<double> centerXvalue, centerYvalue;
-    rt::Connection removed_;
+    rt::ScopedConnection removed_;
 };
 
 namespace FourDigits {

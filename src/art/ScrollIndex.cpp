@@ -20,7 +20,7 @@ ScrollIndex::ScrollIndex(rt::ContainerPtr container, std::function<void(int)> on
     setIndex(0);
 }
 
-ScrollIndex::~ScrollIndex() { onRemove(); }
+ScrollIndex::~ScrollIndex() = default;
 
 void ScrollIndex::setIndex(int page) {
     if (page < 0 || page >= Length) return;
@@ -30,6 +30,7 @@ void ScrollIndex::setIndex(int page) {
                             offsets_[size_t(page)])});
 }
 
+// The owner's screen is going while the pager may still be held.
 void ScrollIndex::onRemove() {
     press_.remove();
     touchBegin_.remove();
@@ -46,7 +47,7 @@ void ScrollIndex::touchBegan(double stageX) {
 }
 
 void ScrollIndex::touchEnded(double stageX) {
-    touchEnd_.remove();
+    touchEnd_.remove();  // one end for each swipe
     if (std::abs(stageX - touchStartX_) < kSwipeDistance) {
         // A tap selects only the page it pressed, and only if that page is the current one.
         if (pressed_ == index_ && onSelect_) {

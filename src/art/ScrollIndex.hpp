@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/DisplayObject.hpp"
+#include "runtime/Scoped.hpp"
 
 class ScrollIndex {
   public:
@@ -50,5 +51,5 @@ class ScrollIndex {
     int index_ = 0;
     int pressed_ = kNone;
     double touchStartX_ = 0;
-    rt::Connection press_, touchBegin_, touchEnd_;
+    rt::ScopedConnection press_, touchBegin_, touchEnd_;
 };

@@ -14,7 +14,7 @@ IntroMovie::IntroMovie(std::shared_ptr<rt::Clip> clip) : clip_(std::move(clip)) 
     // the first display frame, rather than holding the game on a blank intro.
     if (clip_->totalFrames() == 0)
         emptyClip_ = on(rt::events::ENTER_FRAME, [this](rt::Event&) {
-            emptyClip_.remove();
+            emptyClip_.remove();  // once
             lastFrameAction();
         });
     removed_ = on(rt::events::REMOVED_FROM_STAGE, [this](rt::Event&) { removed(); });
@@ -52,6 +52,7 @@ void IntroMovie::lastFrameAction() {
 }
 
 void IntroMovie::removed() {
+    // Off the stage, still held by its scene: it listens no more.
     removed_.remove();
     emptyClip_.remove();
     // A clip taken off mid-fade hands over nothing.

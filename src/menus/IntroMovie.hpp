@@ -7,6 +7,7 @@
 
 #include "runtime/Clip.hpp"
 #include "runtime/DisplayObject.hpp"
+#include "runtime/Scoped.hpp"
 
 class IntroMovie : public rt::Container {
   public:
@@ -34,5 +35,5 @@ class IntroMovie : public rt::Container {
     std::shared_ptr<rt::Clip> clip_;
     int lastFrame_ = 0;
     std::function<void()> endFor_;
-    rt::Connection removed_, emptyClip_;
+    rt::ScopedConnection removed_, emptyClip_;
 };

@@ -1,7 +1,6 @@
 #include "menus/MenuParts.hpp"
 
 #include "runtime/Runtime.hpp"
-#include "shell/GameSceneControl.hpp"
 #include "shell/Plumeroc.hpp"
 
 namespace menus {

@@ -16,6 +16,7 @@ OthersIcon::OthersIcon(int id) : ICON_ID(id) {
     click_ = on(rt::events::CLICK, [this](rt::Event&) {
         if (rt::Runtime::exists()) rt::Runtime::get().openURL(Link);
     });
+    // Off the stage the icon takes no more taps, though its owner may still hold it.
     removed_ = on(rt::events::REMOVED_FROM_STAGE, [this](rt::Event&) {
         click_.remove();
         removed_.remove();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/DisplayObject.hpp"
+#include "runtime/Scoped.hpp"
 
 class BitmapSquare;
 
@@ -20,5 +21,5 @@ class OthersIcon : public rt::Container {
 
   private:
     std::shared_ptr<BitmapSquare> iconBg;
-    rt::Connection click_, removed_;
+    rt::ScopedConnection click_, removed_;
 };

@@ -59,10 +59,7 @@ EndBoard::EndBoard(EndBoardLayout layout) : layout_(layout) {
         .onComplete([] { board_parts::playSound("GAME_Lost"); });
 }
 
-EndBoard::~EndBoard() {
-    removed_.remove();
-    rt::Tween::killTweensOf(this);
-}
+EndBoard::~EndBoard() { rt::Tween::killTweensOf(this); }
 
 void EndBoard::setScore(double v) {
     score_ = std::max(0, static_cast<int>(std::trunc(v)));
@@ -79,6 +76,7 @@ void EndBoard::calculateEnd() {
     if (controlsShown_ || gone_) return;
     controlsShown_ = true;
     board_parts::playSound("GAME_CalcuateScore");
+    if (newBest_) showNewBest();
     RadioBoxOptions menu, back;
     menu.btnF = [] { GameSceneControl::open(SceneId::Title); };
     back.btnF = [] { GameSceneControl::open(SceneId::LevelSelect); };
@@ -87,10 +85,22 @@ void EndBoard::calculateEnd() {
     addChild(btn_menu);
 }
 
+// Over the header box's lower right corner, above the score's last digits: the digits run to
+// the board's right edge, with no room beside them.
+void EndBoard::showNewBest() {
+    newBest = art::picture("IMA_NewBest", "newBest", 140, layout_.firstDigit.y - 22);
+    newBest->setMouseEnabled(false);
+    newBest->setAlpha(0);
+    addChild(newBest);
+    rt::Tween::to(
+        newBest, kNewBestFadeS,
+        {rt::prop(newBest, &rt::DisplayObject::alpha, &rt::DisplayObject::setAlpha, 1.0)});
+}
+
 void EndBoard::onRemoved() {
     // The board goes with its scene: nothing of it runs or holds pixels afterwards.
     gone_ = true;
-    removed_.remove();
+    removed_.remove();  // once: an owner may still hold the board
     rt::Tween::killTweensOf(this);
     group_.reset();
     // The title stays readable for an owner that still sets it; it is only off the board.
@@ -103,6 +113,10 @@ void EndBoard::onRemoved() {
     starArray.clear();
     btn_menu.reset();
     btn_back.reset();
+    if (newBest) {
+        rt::Tween::killTweensOf(newBest.get());
+        art::release(newBest);
+    }
     art::release(bg);
     art::release(scoreLabel);
 }

@@ -14,6 +14,7 @@
 #include "runtime/Bitmap.hpp"
 #include "runtime/DisplayObject.hpp"
 #include "runtime/Geometry.hpp"
+#include "runtime/Scoped.hpp"
 
 struct EndBoardLayout {
     bool stars = true;
@@ -47,10 +48,16 @@ class EndBoard : public rt::Container {
     void calculateEnd();
     // Whether calculateEnd has run (the controls show).
     bool controlsShown() const { return controlsShown_; }
+    // Arms the "NEW BEST" badge: when the count-up ends it fades in beside the score over
+    // kNewBestFadeS, taking no input. Only before calculateEnd.
+    void markNewBest() { newBest_ = true; }
+    bool newBestMarked() const { return newBest_; }
+    static constexpr double kNewBestFadeS = 0.5;
 
     // The pieces, by their display names: bg, scoreLabel, numberArray[0..3], starArray[0..2],
-    // btn_menu, btn_back.
+    // btn_menu, btn_back, and newBest once shown.
     rt::BitmapPtr bg;
+    rt::BitmapPtr newBest;
     rt::BitmapPtr scoreLabel;
     std::vector<std::shared_ptr<BitmapSquare>> numberArray;
     std::vector<std::shared_ptr<BitmapSquare>> starArray;
@@ -59,14 +66,16 @@ class EndBoard : public rt::Container {
 
   private:
     void onRemoved();
+    void showNewBest();
 
     EndBoardLayout layout_;
     int score_ = 0;
     int star_ = 0;
     bool controlsShown_ = false;
+    bool newBest_ = false;
     bool gone_ = false;
     std::optional<RadioBox> group_;
-    rt::Connection removed_;
+    rt::ScopedConnection removed_;
 };
 
 using EndBoardPtr = std::shared_ptr<EndBoard>;

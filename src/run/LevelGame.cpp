@@ -1,7 +1,6 @@
 #include "run/LevelGame.hpp"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <iostream>
 #include <utility>
@@ -39,12 +38,7 @@ std::shared_ptr<BitmapSquare> frameSprite(const FrameTable& table, const char* n
 }  // namespace
 
 LevelGame::LevelGame() = default;
-LevelGame::~LevelGame() {
-    parsed_.remove();
-    won_.remove();
-    lost_.remove();
-    for (auto& c : input_) c.remove();
-}
+LevelGame::~LevelGame() = default;
 
 int LevelGame::starsFor(int score) { return std::clamp(score / 400, 0, 3); }
 
@@ -74,7 +68,7 @@ void LevelGame::onStart() {
 
     // The parse delivers its grid before it returns; the run reports its start from there.
     parsed_ = on(MapMathEvents::INFO_ARRAY_COMPLETE, [this, root](rt::Event& e) {
-        parsed_.remove();
+        parsed_.remove();  // once
         auto* done = dynamic_cast<MapMathEvents*>(&e);
         if (root && root->bgBitmap) {
             static const char* backgrounds[] = {"IMA_LevelBg_01", "IMA_LevelBg_02",
@@ -317,12 +311,12 @@ void LevelGame::winEnd() {
     skillBar->setState(SkillBar::FINISHED);
     pause_btn->setVisible(false);
     if (SOUND* s = sounder()) s->stopAllMusic();
-    const int best = bestScore();
-    ghostToSave_ = newBestPath(best);
+    const int bestBefore = savedBest();
+    ghostToSave_ = newBestPath(bestBefore);
     recordWin();
     ghostToSave_.reset();
     endRecording(true);
-    showEndBoard(1);
+    showEndBoard(1, bestBefore);
     addCoins(true);
     gameState = HALTED;
 }
@@ -334,12 +328,12 @@ void LevelGame::lossEnd() {
         s->PlaySound("GAME_HitToDie");
     }
     pause_btn->setVisible(false);
-    const int best = bestScore();
-    ghostToSave_ = newBestPath(best);
+    const int bestBefore = savedBest();
+    ghostToSave_ = newBestPath(bestBefore);
     recordLoss();
     ghostToSave_.reset();
     endRecording(false);
-    showEndBoard(0);
+    showEndBoard(0, bestBefore);
     addCoins(true);
     gameState = HALTED;
 }
@@ -360,9 +354,16 @@ void LevelGame::recordLoss() {
                         "LevelGame");
 }
 
-void LevelGame::showEndBoard(int titleFace) {
+int LevelGame::savedBest() const {
+    const auto& levels = ComInfo::LevelState;
+    return size_t(gameLevel) < levels.size() ? levels[size_t(gameLevel)][ComInfo::SCORE] : 0;
+}
+
+void LevelGame::showEndBoard(int titleFace, int bestBefore) {
     endBoard = rt::make<EndBoard>();
     endBoard->bTitle->setFace(titleFace);
+    // A first score sets a best but is no news: the badge is for beating one.
+    if (bestBefore > 0 && LevelScore_ > bestBefore) endBoard->markNewBest();
     sprite->addChild(endBoard);
     std::weak_ptr<EndBoard> board = endBoard;
     // The board kills its own tweens when it leaves, so the count-up never outlives it.
@@ -388,11 +389,6 @@ void LevelGame::addCoins(bool showCounter) {
                       {rt::intProp(totalCoin, &ScoreLabel::Score, &ScoreLabel::setScore,
                                    double(ComInfo::GoodsState.coins))})
             .delay(2.0);
-}
-
-int LevelGame::bestScore() const {
-    auto& levels = ComInfo::LevelState;
-    return size_t(gameLevel) < levels.size() ? levels[size_t(gameLevel)][ComInfo::SCORE] : 0;
 }
 
 // A run of a higher score than the level's best so far (never a replay) leaves its path.
@@ -461,8 +457,8 @@ void LevelGame::onEnd() {
     if (ghost_) rt::Tween::killTweensOf(ghost_.get());
     ghost_.reset();
 
-    // Input first, so nothing reaches a half-torn run.
-    for (auto& c : input_) c.remove();
+    // Input first, so nothing reaches a half-torn run. The scene outlives its runs: the run's
+    // listeners end here, not with it.
     input_.clear();
     parsed_.remove();
     // The level's background picture goes with the run.
@@ -476,7 +472,7 @@ void LevelGame::onEnd() {
     if (ground) {
         if (SkillBox::ground == ground.get()) SkillBox::Skill_Default();
         SkillBox::timerRemoveBox.cancel();
-        won_.remove();
+        won_.remove();  // the run's end, not the scene's
         lost_.remove();
         ground->Remove();
         if (SkillBox::ground == ground.get()) SkillBox::ground = nullptr;

@@ -23,6 +23,7 @@
 #include "run/TotalCoin.hpp"
 #include "runtime/DisplayObject.hpp"
 #include "runtime/Event.hpp"
+#include "runtime/Scoped.hpp"
 #include "world/Ground.hpp"
 
 class LevelGame : public RunScene, public SkillBarOwner {
@@ -84,7 +85,10 @@ class LevelGame : public RunScene, public SkillBarOwner {
     // The win end's and loss end's records and save, the board, the coins.
     void recordWin();
     void recordLoss();
-    void showEndBoard(int titleFace);
+    // The level's best score as saved before this run's result is recorded.
+    int savedBest() const;
+    // The result board, with the "NEW BEST" badge armed when the run beat a best above 0.
+    void showEndBoard(int titleFace, int bestBefore);
     void addCoins(bool showCounter);
     void Continue();
     void touch(bool down);
@@ -98,7 +102,6 @@ class LevelGame : public RunScene, public SkillBarOwner {
     // At the run's end: a new best score makes this run's path the level's ghost (saved with the
     // level list), and the recording becomes the last finished run.
     void endRecording(bool won);
-    int bestScore() const;
     std::optional<std::string> newBestPath(int bestBefore) const;
 
     RunRecorder recorder_;
@@ -109,6 +112,6 @@ class LevelGame : public RunScene, public SkillBarOwner {
 
     std::optional<int> pausedState_;
     std::optional<RadioBox> skipGroup_;
-    rt::Connection parsed_, won_, lost_;
-    std::vector<rt::Connection> input_;
+    rt::ScopedConnection parsed_, won_, lost_;
+    std::vector<rt::ScopedConnection> input_;
 };

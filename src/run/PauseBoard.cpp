@@ -52,10 +52,7 @@ PauseBoard::PauseBoard() {
     });
 }
 
-PauseBoard::~PauseBoard() {
-    removed_.remove();
-    rt::Tween::killTweensOf(this);
-}
+PauseBoard::~PauseBoard() { rt::Tween::killTweensOf(this); }
 
 void PauseBoard::showOut() {
     call(FunPause);

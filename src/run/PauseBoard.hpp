@@ -13,6 +13,7 @@
 #include "art/RadioBox.hpp"
 #include "runtime/Bitmap.hpp"
 #include "runtime/DisplayObject.hpp"
+#include "runtime/Scoped.hpp"
 #include "runtime/StageSize.hpp"
 
 class PauseBoard : public rt::Container {
@@ -52,7 +53,7 @@ class PauseBoard : public rt::Container {
 
     std::optional<RadioBox> group_;
     bool slidingBack_ = false;
-    rt::Connection removed_;
+    rt::ScopedConnection removed_;
 };
 
 using PauseBoardPtr = std::shared_ptr<PauseBoard>;

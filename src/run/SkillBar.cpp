@@ -59,7 +59,7 @@ SkillBar::SkillBar(SkillBarOwner* owner) : isParent(owner) {
     });
 }
 
-SkillBar::~SkillBar() { stopListening(); }
+SkillBar::~SkillBar() { openShop_.cancel(); }
 
 void SkillBar::init() {
     setState(FINISHED);  // a second init starts from no items
@@ -72,7 +72,7 @@ void SkillBar::init() {
         addChild(item);
         barArray.push_back(std::move(item));
     }
-    shopClosed_.remove();
+    shopClosed_.remove();  // a second init with no shop listens to none
     if (auto* s = shop())
         shopClosed_ =
             s->on(PurchaseShop::END_PURCHASE_SHOP, [this](rt::Event&) { onShopClosed(); });
@@ -134,6 +134,7 @@ void SkillBar::onRemoved() {
     setState(FINISHED);
 }
 
+// Off the stage the bar may still be held: it listens no more.
 void SkillBar::stopListening() {
     openShop_.cancel();
     touch_.remove();

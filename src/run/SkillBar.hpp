@@ -14,6 +14,7 @@
 #include "art/ScoreLabel.hpp"
 #include "runtime/DisplayObject.hpp"
 #include "runtime/EventLoop.hpp"
+#include "runtime/Scoped.hpp"
 
 // What the bar needs of the run that owns it.
 struct SkillBarOwner {
@@ -80,7 +81,7 @@ class SkillBar : public rt::Container {
     std::vector<SkillBarItemPtr> barArray;
     // The item the latest touch began on, until the click that follows it.
     const rt::EventDispatcher* touched_ = nullptr;
-    rt::Connection touch_, click_, removed_, shopClosed_;
+    rt::ScopedConnection touch_, click_, removed_, shopClosed_;
     rt::DelayedCall openShop_;
 };
 

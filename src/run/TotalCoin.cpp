@@ -13,9 +13,9 @@ TotalCoin::TotalCoin(const FrameTable& map, std::optional<double> extraSpacing)
     });
 }
 
-TotalCoin::~TotalCoin() { left_.remove(); }
+TotalCoin::~TotalCoin() = default;
 
 void TotalCoin::onLeft() {
-    left_.remove();
+    left_.remove();  // once: the counter may still be held
     art::release(labelIcon);
 }

@@ -7,6 +7,7 @@
 #include "art/ScoreLabel.hpp"
 #include "art/UI_map.hpp"
 #include "runtime/Bitmap.hpp"
+#include "runtime/Scoped.hpp"
 
 class TotalCoin : public ScoreLabel {
   public:
@@ -20,5 +21,5 @@ class TotalCoin : public ScoreLabel {
 
   private:
     void onLeft();
-    rt::Connection left_;
+    rt::ScopedConnection left_;
 };

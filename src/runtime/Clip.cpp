@@ -112,6 +112,7 @@ void Clip::play() {
 
 void Clip::stop() {
     playing_ = false;
+    // A stopped clip stays where it is, still held: its pulse ends now, not with it.
     pulse_.remove();
 }
 

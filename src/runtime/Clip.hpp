@@ -7,6 +7,7 @@
 
 #include "runtime/DisplayObject.hpp"
 #include "runtime/Picture.hpp"
+#include "runtime/Scoped.hpp"
 
 namespace rt {
 
@@ -88,7 +89,7 @@ class Clip : public DisplayObject {
     int current_ = 1;
     bool playing_ = false;
     double lastFrameMs_ = -1;
-    Connection pulse_;
+    ScopedConnection pulse_;
 };
 
 }  // namespace rt

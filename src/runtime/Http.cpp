@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "runtime/EventLoop.hpp"
+#include "runtime/Scoped.hpp"
 #include "runtime/SystemCerts.hpp"
 
 namespace rt {
@@ -61,7 +62,7 @@ struct Transfer;
 struct HttpCore : std::enable_shared_from_this<HttpCore> {
     EventLoop& loop;
     CURLM* multi = nullptr;
-    EventLoop::PulseHandle poller;
+    ScopedPulse poller;
     std::map<CURL*, std::shared_ptr<Transfer>> running;
     std::string defaultCaFile;
     explicit HttpCore(EventLoop& l) : loop(l) {}
@@ -231,6 +232,7 @@ HttpClient::HttpClient(EventLoop& loop) : impl_(std::make_unique<Impl>()) {
 
 HttpClient::~HttpClient() {
     auto& core = impl_->core;
+    // The core outlives its client while a transfer still holds it: its poller ends now.
     core->poller.remove();
     auto transfers = core->running;
     for (auto& [e, t] : transfers) t->close();

@@ -1,7 +1,8 @@
 // The device backend: SDL_mixer over SDL audio. Sounds are decoded once into chunks; a playback
 // from a start position plays a chunk that points into the decoded samples, so each repetition
 // starts again at that position. Positions come from the loop clock (the mixer has no position
-// for chunks); without an audio device the silent backend takes over.
+// for chunks); without an audio device the silent backend takes over. The device plays 32-bit
+// float, so the mixer's sum reaches the soft limiter in the post-mix hook unclipped.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -19,6 +20,7 @@
 #include "runtime/EventLoop.hpp"
 #include "runtime/Sound.hpp"
 #include "runtime/SoundInternal.hpp"
+#include "runtime/SoundLimiter.hpp"
 
 namespace rt {
 
@@ -43,6 +45,8 @@ struct MixApi {
     decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
     decltype(&::Mix_Playing) Playing = nullptr;
     decltype(&::Mix_Volume) Volume = nullptr;
+    decltype(&::Mix_MasterVolume) MasterVolume = nullptr;
+    decltype(&::Mix_SetPostMix) SetPostMix = nullptr;
     std::string error;  // empty once loaded
 };
 
@@ -62,7 +66,8 @@ const MixApi& loadMixer() {
                                &::Mix_LoadWAV_RW,  &::Mix_QuickLoad_RAW,
                                &::Mix_FreeChunk,   &::Mix_PlayChannelTimed,
                                &::Mix_HaltChannel, &::Mix_Playing,
-                               &::Mix_Volume,      {}};
+                               &::Mix_Volume,      &::Mix_MasterVolume,
+                               &::Mix_SetPostMix,  {}};
     return linked;
 #endif
     static MixApi api;
@@ -92,7 +97,11 @@ const MixApi& loadMixer() {
         get(api.HaltChannel, "Mix_HaltChannel");
         get(api.Playing, "Mix_Playing");
         get(api.Volume, "Mix_Volume");
+        get(api.SetPostMix, "Mix_SetPostMix");
         if (!ok) api.error = std::string(kMixerLibrary) + " lacks a function the game uses";
+        // Since SDL_mixer 2.6; an older one plays at full master volume.
+        api.MasterVolume =
+            reinterpret_cast<decltype(api.MasterVolume)>(dlsym(lib, "Mix_MasterVolume"));
     });
     return api;
 }
@@ -199,14 +208,18 @@ class MixSound : public Sound {
 
 class MixerBackend : public SoundBackend {
   public:
-    MixerBackend(EventLoop& loop, std::string assetsDir, int freq, int bytesPerFrame)
-        : st_(std::make_shared<MixState>(loop, std::move(assetsDir))) {
+    MixerBackend(EventLoop& loop, std::string assetsDir, int freq, int bytesPerFrame,
+                 std::shared_ptr<SoftLimiter> limiter)
+        : st_(std::make_shared<MixState>(loop, std::move(assetsDir))),
+          limiter_(std::move(limiter)) {
         st_->freq = freq;
         st_->bytesPerFrame = bytesPerFrame;
     }
     ~MixerBackend() override {
         mix().HaltChannel(-1);
         st_.reset();  // frees every chunk while the mixer is still open
+        mix().SetPostMix(nullptr, nullptr);
+        limiter_.reset();
         mix().CloseAudio();
         mix().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -235,6 +248,7 @@ class MixerBackend : public SoundBackend {
 
   private:
     std::shared_ptr<MixState> st_;
+    std::shared_ptr<SoftLimiter> limiter_;  // the post-mix hook's, kept until the hook is cleared
 };
 
 // ALSA's library prints its own complaints on stderr while SDL probes for a device; on a
@@ -257,13 +271,50 @@ void quietAlsa() {
 
 namespace {
 
-// What an opened device plays at.
+// The master volume: 1 dB under full, so the music keeps its loudness and the limiter has
+// headroom for the effects on top of it.
+constexpr int kMasterVolume = 114;
+
+// The limiter in the post-mix hook, on the device's thread; made before the hook is set and
+// freed after it is cleared.
+void SDLCALL limitMix(void* limiter, Uint8* stream, int len) {
+    static_cast<SoftLimiter*>(limiter)->process(reinterpret_cast<float*>(stream),
+                                                size_t(len) / (2 * sizeof(float)), 2);
+}
+
+// What an opened device plays at, and the limiter its hook runs.
 struct DeviceSpec {
     int freq = 44100;
-    int bytesPerFrame = 4;
+    int bytesPerFrame = 8;
+    std::shared_ptr<SoftLimiter> limiter;
 };
 
+// Whether SDL alone can open a device. Only asked where SDL lists none (it cannot list them on
+// every system): where it lists one, SDL_mixer opens it directly, once.
+bool probeDevice(std::string& why) {
+#ifdef __EMSCRIPTEN__  // the page links SDL_mixer in: nothing to spare it from loading
+    (void)why;
+    return true;
+#else
+    if (SDL_GetNumAudioDevices(0) > 0) return true;
+    SDL_AudioSpec want{}, have{};
+    want.freq = 44100;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (probe == 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    SDL_CloseAudioDevice(probe);
+    return true;
+#endif
+}
+
 // Opens SDL audio and the mixer; nullopt (after one line on stderr) when no device opens.
+// SDL_mixer, and the many codec libraries it brings with it, are loaded only for a device
+// that opens.
 std::optional<DeviceSpec> openDevice() {
     auto silently = [](const std::string& why) {
         std::fprintf(stderr, "sound: no audio device (%s); playing silently\n", why.c_str());
@@ -271,30 +322,16 @@ std::optional<DeviceSpec> openDevice() {
     };
     quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silently(SDL_GetError());
-#ifndef __EMSCRIPTEN__  // the page links SDL_mixer in: nothing to spare it from loading
-    {
-        // SDL alone tells whether a device opens; SDL_mixer, and the many codec libraries it
-        // brings with it, are loaded only for one that does.
-        SDL_AudioSpec want{}, have{};
-        want.freq = 44100;
-        want.format = AUDIO_S16SYS;
-        want.channels = 2;
-        want.samples = 1024;
-        SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (probe == 0) {
-            std::string why = SDL_GetError();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return silently(why);
-        }
-        SDL_CloseAudioDevice(probe);
+    if (std::string why; !probeDevice(why)) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return silently(why);
     }
-#endif
     if (const MixApi& api = loadMixer(); !api.error.empty()) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return silently(api.error);
     }
     mix().Init(MIX_INIT_OGG);
-    if (mix().OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (mix().OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
         std::string why = SDL_GetError();
         mix().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -304,14 +341,23 @@ std::optional<DeviceSpec> openDevice() {
     Uint16 format = 0;
     mix().QuerySpec(&freq, &format, &channels);
     mix().AllocateChannels(kChannels);
-    return DeviceSpec{freq > 0 ? freq : 44100,
-                      std::max(1, int(SDL_AUDIO_BITSIZE(format) / 8) * channels)};
+    if (mix().MasterVolume) mix().MasterVolume(kMasterVolume);
+    DeviceSpec spec{freq > 0 ? freq : 44100,
+                    std::max(1, int(SDL_AUDIO_BITSIZE(format) / 8) * channels), nullptr};
+    // SDL converts whatever the device takes from the float stereo asked for; the check only
+    // keeps the hook from reading any other layout.
+    if (format == AUDIO_F32SYS && channels == 2) {
+        spec.limiter = std::make_shared<SoftLimiter>(spec.freq);
+        mix().SetPostMix(limitMix, spec.limiter.get());
+    }
+    return spec;
 }
 
 std::unique_ptr<SoundBackend> backendFor(const std::optional<DeviceSpec>& device, EventLoop& loop,
                                          const std::string& assetsDir) {
     if (!device) return makeRecordingSoundBackend(loop, assetsDir);
-    return std::make_unique<MixerBackend>(loop, assetsDir, device->freq, device->bytesPerFrame);
+    return std::make_unique<MixerBackend>(loop, assetsDir, device->freq, device->bytesPerFrame,
+                                          device->limiter);
 }
 
 // The device opened on a thread of its own. Opening takes time that must not come before the

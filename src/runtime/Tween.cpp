@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "runtime/EventLoop.hpp"
+#include "runtime/Scoped.hpp"
 
 namespace rt {
 
@@ -49,7 +50,7 @@ namespace {
 struct Registry {
     std::vector<std::shared_ptr<Tween::State>> active;  // in the order they were made
     EventLoop* loop = nullptr;
-    EventLoop::PulseHandle pulse;
+    ScopedPulse pulse;
 };
 
 // Never destroyed, so loops and objects destroyed at exit may still reach it.
@@ -239,8 +240,8 @@ EventLoop* Tween::attachedLoop() { return reg().loop; }
 
 void Tween::attach(EventLoop* loop) {
     auto& r = reg();
+    // The registry is never destroyed: a loop detached (or replaced) ends its pulse here.
     r.pulse.remove();
-    r.pulse = {};
     r.loop = loop;
     if (loop) {
         const int64_t now = loop->nowMicros();

@@ -6,8 +6,8 @@ std::shared_ptr<rt::TextField> Debug::field_;
 int Debug::count_ = 0;
 std::string Debug::log_;
 std::string Debug::prefix_;
-rt::Connection Debug::down_;
-rt::Connection Debug::up_;
+rt::ScopedConnection Debug::down_;
+rt::ScopedConnection Debug::up_;
 
 void Debug::initDebug(const rt::ContainerPtr& container) {
     detach();
@@ -23,6 +23,7 @@ void Debug::initDebug(const rt::ContainerPtr& container) {
     up_ = container->on(rt::events::MOUSE_UP, [c](rt::Event&) { c->stopDrag(); });
 }
 
+// The overlay leaves its container, which lives on.
 void Debug::detach() {
     down_.remove();
     up_.remove();

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "runtime/DisplayObject.hpp"
+#include "runtime/Scoped.hpp"
 #include "runtime/TextField.hpp"
 
 class Debug {
@@ -61,5 +62,5 @@ class Debug {
     static int count_;
     static std::string log_;
     static std::string prefix_;
-    static rt::Connection down_, up_;
+    static rt::ScopedConnection down_, up_;
 };

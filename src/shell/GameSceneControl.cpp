@@ -12,8 +12,6 @@ GameSceneControl::GameSceneControl() = default;
 
 GameSceneControl::~GameSceneControl() {
     stopClock();
-    keys_.remove();
-    focus_.remove();
     if (currentInstance_.current()) {
         DefaultPanel = nullptr;
         MainGameScene = nullptr;
@@ -52,14 +50,14 @@ void GameSceneControl::setGameScene(SceneId id) {
     if (current_ < int(scenes_.size())) {
         // The new scene starts from inside the old one's end, when it reports its end complete.
         bool ended = false;
-        auto listening = on(END_COMPLETE, [this, &ended](rt::Event&) {
+        rt::ScopedConnection listening = on(END_COMPLETE, [this, &ended](rt::Event&) {
             ended = true;
             startCurrent();
         });
         auto old = scenes_[size_t(current_)];
         current_ = n;
         old->onEnd();
-        listening.remove();
+        listening.remove();  // only this end starts the next scene
         if (!ended && rt::Runtime::exists())
             rt::Runtime::get().trace("GameSceneControl: scene " + old->name() +
                                      " did not report its end; scene " + std::to_string(n) +
@@ -72,11 +70,11 @@ void GameSceneControl::setGameScene(SceneId id) {
 
 void GameSceneControl::startCurrent() {
     auto scene = scenes_[size_t(current_)];
-    auto listening = on(START_COMPLETE, [this](rt::Event&) {
+    rt::ScopedConnection listening = on(START_COMPLETE, [this](rt::Event&) {
         if (auto* s = currentGameScene()) s->isUpDate = true;
     });
     scene->onStart();
-    listening.remove();
+    listening.remove();  // only this start
     // A start reported late (or never) finds nobody listening: the scene would sit on screen
     // without a tick. Say so, since nothing else would.
     if (!scene->isUpDate && rt::Runtime::exists())
@@ -105,7 +103,7 @@ void GameSceneControl::stopClock() {
         if (timer_) timer_->stop();
         timer_.reset();
     } else if (updateType_ == UpdateOnFrame) {
-        frame_.remove();
+        frame_.remove();  // the clock stops (focus lost, another type) while control lives on
     }
 }
 
@@ -141,7 +139,7 @@ void GameSceneControl::setUpdateType(const std::string& type, double periodMs) {
 
 void GameSceneControl::openKeyboardLock(bool on) {
     if (!on) {
-        keys_.remove();
+        keys_.remove();  // routing off, control stays
         return;
     }
     if (keys_.connected()) return;
@@ -159,6 +157,7 @@ void GameSceneControl::openKeyboardLock(bool on) {
     });
 }
 
+// One focus listener at a time, swapped at every focus change.
 void GameSceneControl::watchFocusLoss() {
     focus_.remove();
     if (!MainGameScene || mainAlive_.expired()) return;

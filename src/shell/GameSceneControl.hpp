@@ -13,6 +13,7 @@
 #include "runtime/DisplayObject.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/EventLoop.hpp"
+#include "runtime/Scoped.hpp"
 #include "shell/GameConstants.hpp"
 #include "shell/SceneId.hpp"
 
@@ -89,9 +90,9 @@ class GameSceneControl : public rt::EventDispatcher {
     std::string updateType_;
     double periodMs_ = game::kTickMs;
     std::unique_ptr<rt::Timer> timer_;
-    rt::Connection frame_;
-    rt::Connection keys_;
-    rt::Connection focus_;
+    rt::ScopedConnection frame_;
+    rt::ScopedConnection keys_;
+    rt::ScopedConnection focus_;
     std::weak_ptr<void> mainAlive_;
     rt::CurrentInstance<GameSceneControl> currentInstance_{_root, this};
 };

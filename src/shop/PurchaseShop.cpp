@@ -13,13 +13,12 @@ PurchaseShop::PurchaseShop() {
     setName("purchaseShop");
     added_ = on(rt::events::ADDED_TO_STAGE, [this](rt::Event& e) {
         if (e.target() != this) return;
-        added_.remove();
+        added_.remove();  // built once
         build();
     });
 }
 
 PurchaseShop::~PurchaseShop() {
-    added_.remove();
     for (auto* layer : {static_cast<rt::DisplayObject*>(bgShadow.get()),
                         static_cast<rt::DisplayObject*>(shopBoard.get()),
                         static_cast<rt::DisplayObject*>(confirmBoard.get())})

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/DisplayObject.hpp"
+#include "runtime/Scoped.hpp"
 #include "runtime/Shape.hpp"
 
 class ShopBoard;
@@ -62,7 +63,7 @@ class PurchaseShop : public rt::Container {
     bool shadowShown_ = false;
     bool boardShown_ = false;
     Result result_ = Result::Hidden;
-    rt::Connection added_;
+    rt::ScopedConnection added_;
 };
 
 using PurchaseShopPtr = std::shared_ptr<PurchaseShop>;

@@ -1,11 +1,9 @@
 #include "shop/ShopBoard.hpp"
 
 #include <algorithm>
-#include <climits>
 
 #include "art/ArtPicture.hpp"
 #include "art/BtnSprite.hpp"
-#include "runtime/Runtime.hpp"
 #include "save/ComInfo.hpp"
 #include "shop/PurchaseShop.hpp"
 

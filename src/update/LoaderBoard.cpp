@@ -28,7 +28,7 @@ LoaderBoard::LoaderBoard(VersionUpdater* parent) : isParent(parent) {
     removed_ = on(rt::events::REMOVED_FROM_STAGE, [this](rt::Event&) { onRemoved(); });
 }
 
-LoaderBoard::~LoaderBoard() { removed_.remove(); }
+LoaderBoard::~LoaderBoard() = default;
 
 void LoaderBoard::setPer(double r) {
     percent = r;
@@ -42,7 +42,7 @@ void LoaderBoard::setPer(double r) {
 }
 
 void LoaderBoard::onRemoved() {
-    removed_.remove();
+    removed_.remove();  // once: the dialog may still be held after it is taken off
     if (bg) removeChild(*bg);
     update_dialog::release(bg);
     if (barLoader) {

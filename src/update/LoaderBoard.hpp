@@ -8,6 +8,7 @@
 #include "art/RadioBox.hpp"
 #include "runtime/Bitmap.hpp"
 #include "runtime/DisplayObject.hpp"
+#include "runtime/Scoped.hpp"
 #include "runtime/Shape.hpp"
 
 class VersionUpdater;
@@ -32,5 +33,5 @@ class LoaderBoard : public rt::Container {
   private:
     void onRemoved();
     std::unique_ptr<RadioBox> btns_;
-    rt::Connection removed_;
+    rt::ScopedConnection removed_;
 };

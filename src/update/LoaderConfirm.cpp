@@ -25,10 +25,10 @@ LoaderConfirm::LoaderConfirm(VersionUpdater* parent) : isParent(parent) {
     removed_ = on(rt::events::REMOVED_FROM_STAGE, [this](rt::Event&) { onRemoved(); });
 }
 
-LoaderConfirm::~LoaderConfirm() { removed_.remove(); }
+LoaderConfirm::~LoaderConfirm() = default;
 
 void LoaderConfirm::onRemoved() {
-    removed_.remove();
+    removed_.remove();  // once: the dialog may still be held after it is taken off
     if (bg) removeChild(*bg);
     update_dialog::release(bg);
     if (trueBtn) removeChild(*trueBtn);

@@ -7,6 +7,7 @@
 #include "art/RadioBox.hpp"
 #include "runtime/Bitmap.hpp"
 #include "runtime/DisplayObject.hpp"
+#include "runtime/Scoped.hpp"
 
 class VersionUpdater;
 
@@ -24,5 +25,5 @@ class LoaderConfirm : public rt::Container {
     // Leaving the stage releases the picture and drops the buttons and their group.
     void onRemoved();
     std::unique_ptr<RadioBox> btns_;
-    rt::Connection removed_;
+    rt::ScopedConnection removed_;
 };

@@ -11,10 +11,8 @@
 
 VersionUpdater::VersionUpdater() { setName("VersionUpdater"); }
 
-VersionUpdater::~VersionUpdater() {
-    // The checker closes its downloads when it goes; nothing is reported to a layer that is gone.
-    for (auto& c : listeners_) c.remove();
-}
+// The checker closes its downloads when it goes; its listeners have ended by then.
+VersionUpdater::~VersionUpdater() = default;
 
 const char* VersionUpdater::stateName(State s) {
     switch (s) {

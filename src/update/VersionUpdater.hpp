@@ -9,6 +9,7 @@
 
 #include "runtime/Bitmap.hpp"
 #include "runtime/DisplayObject.hpp"
+#include "runtime/Scoped.hpp"
 #include "update/LoaderBoard.hpp"
 #include "update/LoaderConfirm.hpp"
 #include "update/VersionUpdate.hpp"
@@ -47,5 +48,6 @@ class VersionUpdater : public rt::Container {
 
     State state_ = State::Waiting;
     double lastPercent_ = 0;
-    std::vector<rt::Connection> listeners_;
+    // Last, so they end first: nothing is reported to a layer that is going.
+    std::vector<rt::ScopedConnection> listeners_;
 };

@@ -7,6 +7,7 @@
 
 #include "bird/Booms.hpp"
 #include "runtime/EventLoop.hpp"
+#include "runtime/Scoped.hpp"
 #include "runtime/Shape.hpp"
 #include "world/Ground.hpp"
 #include "world/GroundOwner.hpp"
@@ -415,8 +416,8 @@ FlightPlanner::Report FlightPlanner::fly(Ground& g, Hero& h, GroundOwner& o,
 FlightPlanner::Report FlightPlanner::fly(Ground& g, Hero& h, GroundOwner& o, Ticker& ticker) const {
     Report rep;
     bool won = false, lost = false;
-    rt::Connection onWin = g.on(Ground::WIN_GAME, [&](rt::Event&) { won = true; });
-    rt::Connection onLose = g.on(Ground::GAME_OVER, [&](rt::Event&) { lost = true; });
+    rt::ScopedConnection onWin = g.on(Ground::WIN_GAME, [&](rt::Event&) { won = true; });
+    rt::ScopedConnection onLose = g.on(Ground::GAME_OVER, [&](rt::Event&) { lost = true; });
 
     State tracked = fromReal(g, h, o, State{});
     // Bursts still alive from before (an earlier run) count as if made now.
@@ -424,8 +425,6 @@ FlightPlanner::Report FlightPlanner::fly(Ground& g, Hero& h, GroundOwner& o, Tic
     Plan p = plan(tracked, 0);
     if (!p.found) {
         rep.failure = p.failure;
-        onWin.remove();
-        onLose.remove();
         return rep;
     }
     State predicted = tracked;
@@ -507,7 +506,5 @@ FlightPlanner::Report FlightPlanner::fly(Ground& g, Hero& h, GroundOwner& o, Tic
     rep.lost = lost;
     if (lost && rep.failure.empty())
         rep.failure = "the bird burst at tick " + std::to_string(rep.ticks);
-    onWin.remove();
-    onLose.remove();
     return rep;
 }

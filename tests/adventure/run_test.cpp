@@ -237,12 +237,8 @@ TEST(AdventureRun, TheLossSavesOnlyTheBestScoreOfTheChosenLevel) {
 
 TEST(AdventureRun, AnUnsavedScoreIsSaidOnceLikeTheLevelRuns) {
     AdventureGame game;
-    auto file = ComInfo::cookie().file();
-    ComInfo::close();
-    std::filesystem::remove(file);
-    std::filesystem::create_directories(file / "keep");
     testing::internal::CaptureStderr();
-    ComInfo::load(game.dataDir());
+    game.storeInMemoryOnly();
     ASSERT_FALSE(ComInfo::cookie().persistent());
     testing::internal::GetCapturedStderr();
 

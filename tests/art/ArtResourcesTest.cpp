@@ -67,6 +67,7 @@ const Expected kPictures[] = {
     {"IMA_SHADOW", 480, 320},
     {"IMA_Score", 76, 26},
     {"IMA_GameEnd_Bg", 210, 245},
+    {"IMA_NewBest", 62, 24},
     {"IMA_Icon_Label", 30, 30},
     {"IMA_PauseBoard_Bg", 100, 270},
     {"IMA_P_ShopBoard", 400, 320},

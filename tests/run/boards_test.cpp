@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "run/EndBoard.hpp"
@@ -283,6 +284,61 @@ TEST_F(EndBoardTest, TheAdventureBoardHasNoStarsAndSitsLower) {
     seconds(4.1);
     EXPECT_TRUE(board->controlsShown());
     EXPECT_EQ(board->Score(), 9);
+}
+
+// The badge for a new best: nothing until the count-up ends, then a fade over half a second,
+// taking no input, with the board's controls and texts as they are without it.
+TEST_F(EndBoardTest, ANewBestFadesInWhenTheCountEnds) {
+    auto boxOf = [&](const char* name) {
+        rt::Rect b = game.findControl(name)->getBounds(nullptr);
+        return std::array<double, 4>{b.x, b.y, b.width, b.height};
+    };
+    build(123, 2);
+    seconds(4.1);
+    ASSERT_FALSE(board->newBest) << "no badge unless marked";
+    const auto menuWithout = boxOf("btn_menu"), backWithout = boxOf("btn_back");
+    const size_t piecesWithout = board->numChildren();
+    game.stage().removeChild(*board);
+
+    build(123, 2);
+    board->markNewBest();
+    seconds(3.99);
+    EXPECT_FALSE(board->newBest);
+    seconds(0.02);
+    ASSERT_TRUE(board->controlsShown());
+    ASSERT_TRUE(board->newBest);
+    EXPECT_EQ(board->newBest->name(), "newBest");
+    EXPECT_LT(board->newBest->alpha(), 0.1);
+    EXPECT_EQ(board->numChildren(), piecesWithout + 1);
+    seconds(EndBoard::kNewBestFadeS);
+    EXPECT_DOUBLE_EQ(board->newBest->alpha(), 1);
+    EXPECT_EQ(game.findControl("newBest"), nullptr) << "it takes no input";
+    rt::Rect badge = board->newBest->getBounds(nullptr);
+    rt::DisplayObject* hit =
+        game.stage().targetAt(badge.x + badge.width / 2, badge.y + badge.height / 2);
+    for (; hit; hit = hit->parent()) EXPECT_NE(hit, board->newBest.get());
+    EXPECT_EQ(boxOf("btn_menu"), menuWithout);
+    EXPECT_EQ(boxOf("btn_back"), backWithout);
+    EXPECT_EQ(FourDigits::text(board->Score()), "0123");
+    EXPECT_EQ(count(game.started(), "GAME_CalcuateScore"), 2);
+    ASSERT_TRUE(game.tapControl("btn_back"));
+    EXPECT_EQ(game.sceneNumber(), 3);
+}
+
+TEST_F(EndBoardTest, ABadgeMidFadeGoesWithTheBoard) {
+    build(50, 1);
+    board->markNewBest();
+    seconds(4.2);
+    ASSERT_TRUE(board->newBest);
+    auto badge = board->newBest;
+    auto pixels = badge->picture();
+    game.stage().removeChild(*board);
+    EXPECT_FALSE(board->newBest);
+    EXPECT_TRUE(pixels->disposed());
+    EXPECT_EQ(rt::Tween::countOf(badge.get()), 0);
+    const double alpha = badge->alpha();
+    seconds(1);
+    EXPECT_EQ(badge->alpha(), alpha);
 }
 
 TEST_F(EndBoardTest, LeavingTheStageMidCountLeavesNothingThatActsLater) {

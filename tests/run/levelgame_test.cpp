@@ -182,7 +182,10 @@ struct EndCase {
     int score;
     Records before, after;
     int coinsBefore, coinsAfter;
+    bool newBest;  // the board's badge: the score beat a best above 0
 };
+// The case's name where a test prints its parameter (not its bytes).
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class RunEnds : public RunTest, public ::testing::WithParamInterface<EndCase> {};
 
@@ -205,6 +208,7 @@ TEST_P(RunEnds, SaveTheRecordsInOrder) {
     EXPECT_EQ(state()["gameState"], LevelGame::HALTED);
     EXPECT_EQ(state()["skillBar"]["State"], SkillBar::FINISHED);
     EXPECT_EQ(game.findControl("pause_btn"), nullptr);
+    EXPECT_EQ(run().endBoard->newBestMarked(), c.newBest);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RunEnds,
@@ -215,7 +219,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RunEnds,
                                                    {{1, 3, 900}, {-1, 0, 0}, {-1, 0, 0}},
                                                    {{1, 3, 900}, {0, 0, 0}, {-1, 0, 0}},
                                                    5,
-                                                   6},
+                                                   6,
+                                                   false},
                                            EndCase{"WinLeavesAnOpenedNextLevelAlone",
                                                    0,
                                                    true,
@@ -223,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RunEnds,
                                                    {{0, 0, 0}, {1, 2, 900}, {-1, 0, 0}},
                                                    {{1, 1, 450}, {1, 2, 900}, {-1, 0, 0}},
                                                    0,
-                                                   1},
+                                                   1,
+                                                   false},
                                            EndCase{"WinOfTheLastLevelOpensNothing",
                                                    2,
                                                    true,
@@ -231,7 +237,26 @@ INSTANTIATE_TEST_SUITE_P(Table, RunEnds,
                                                    {{1, 3, 1500}, {1, 2, 900}, {0, 0, 0}},
                                                    {{1, 3, 1500}, {1, 2, 900}, {1, 3, 1300}},
                                                    2,
-                                                   5},
+                                                   5,
+                                                   false},
+                                           EndCase{"WinAboveTheBestShowsTheBadge",
+                                                   0,
+                                                   true,
+                                                   950,
+                                                   {{1, 3, 900}, {0, 0, 0}, {-1, 0, 0}},
+                                                   {{1, 3, 950}, {0, 0, 0}, {-1, 0, 0}},
+                                                   0,
+                                                   2,
+                                                   true},
+                                           EndCase{"WinEqualToTheBestShowsNone",
+                                                   0,
+                                                   true,
+                                                   900,
+                                                   {{1, 3, 900}, {0, 0, 0}, {-1, 0, 0}},
+                                                   {{1, 3, 900}, {0, 0, 0}, {-1, 0, 0}},
+                                                   0,
+                                                   2,
+                                                   false},
                                            EndCase{"LossKeepsTheFlagAndStarsAndRaisesTheBest",
                                                    0,
                                                    false,
@@ -239,7 +264,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RunEnds,
                                                    {{1, 3, 500}, {-1, 0, 0}, {-1, 0, 0}},
                                                    {{1, 3, 900}, {-1, 0, 0}, {-1, 0, 0}},
                                                    0,
-                                                   2},
+                                                   2,
+                                                   true},
                                            EndCase{"LossBelowTheBestChangesNoRecord",
                                                    1,
                                                    false,
@@ -247,7 +273,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RunEnds,
                                                    {{1, 1, 500}, {0, 0, 300}, {-1, 0, 0}},
                                                    {{1, 1, 500}, {0, 0, 300}, {-1, 0, 0}},
                                                    4,
-                                                   4}),
+                                                   4,
+                                                   false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunTest, CoinsCountUpWithTheBoardAndAreSavedAtOnce) {
@@ -385,6 +412,8 @@ struct LeaveCase {
     const char* how;  // "again", "menu", "back", "focus"
     int scene;
 };
+// The case's name where a test prints its parameter (not its bytes).
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 
 class LeaveWonRun : public RunTest, public ::testing::WithParamInterface<LeaveCase> {};
 
@@ -630,6 +659,8 @@ struct ShopCase {
     const char* result;
     int coinsAfter, itemAfter;
 };
+// The case's name where a test prints its parameter (not its bytes).
+void PrintTo(const ShopCase& c, std::ostream* os) { *os << c.name; }
 
 class ShopFromTheBar : public RunTest, public ::testing::WithParamInterface<ShopCase> {};
 
@@ -718,12 +749,8 @@ TEST_F(RunTest, AnEndedRunLeavesNothingBehind) {
 // Whichever part saves first (the skill bar's items at a run's start, the run's end) says it, once
 // for the game; a relaunch, a new game, says it again.
 TEST_F(RunTest, AFailedSaveLetsTheRunEndAndIsSaidOnceAGame) {
-    auto file = ComInfo::cookie().file();
-    ComInfo::close();
-    std::filesystem::remove(file);
-    std::filesystem::create_directories(file / "keep");
     testing::internal::CaptureStderr();
-    ComInfo::load(game.dataDir());
+    game.storeInMemoryOnly();
     ASSERT_FALSE(ComInfo::cookie().persistent());
     testing::internal::GetCapturedStderr();
 

@@ -49,6 +49,8 @@ struct Fixture {
     bool interlaced;
     bool palette;
 };
+// The case's name where a test prints its parameter (not its bytes).
+void PrintTo(const Fixture& c, std::ostream* os) { *os << c.name; }
 
 // A 7 x 5 picture of the given kind, with varied colours and alphas (and a transparent
 // palette entry), written by libpng itself.

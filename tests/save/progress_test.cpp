@@ -18,6 +18,8 @@ struct OpCase {
     const char* key;
     const char* stored;
 };
+// The case's name where a test prints its parameter (not its bytes).
+void PrintTo(const OpCase& c, std::ostream* os) { *os << c.name; }
 
 std::string caseName(const testing::TestParamInfo<OpCase>& info) { return info.param.name; }
 

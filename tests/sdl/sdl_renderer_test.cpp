@@ -173,3 +173,42 @@ TEST(SdlRenderer, PicturesUploadOncePerChangeAndTexturesGoWithTheirPictures) {
     g.drawStage(stage);
     EXPECT_EQ(t.at(205, 205), 0xFF123456u);
 }
+
+// Tiles that meet on the stage meet on the output at every scale the window gives: rows on
+// whole and on half stage pixels, and a column, leave no pixel of the black box between them.
+TEST(SdlRenderer, NeighbouringTilesMeetAtAnyScale) {
+    const uint32_t red = 0xFFFF0000u;
+    struct Size {
+        int w, h;
+    } sizes[] = {{640, 427}, {1280, 480}, {1280, 853}, {1081, 2340}, {960, 640}};
+    for (auto [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Target t(w, h);
+        ASSERT_TRUE(t.renderer) << SDL_GetError();
+        Stage stage;
+        auto tile = Picture::create(40, 40, false, red);
+        for (int i = 0; i < 12; ++i) {
+            addBitmap(stage, tile, 40 * i, 0);               // on whole stage pixels
+            addBitmap(stage, tile, 0.5 + 39.5 * i, 100.25);  // on fractions, each a step short
+        }
+        for (int j = 0; j < 8; ++j) addBitmap(stage, tile, 300, 40 * j);  // a column
+        t.g().drawStage(stage);
+        StageFit fit = StageFit::of(w, h);
+        auto gapsAlongRow = [&](double y, double x0, double x1) {
+            int py = int(fit.toOutput({0, y}).y);
+            int from = int(std::ceil(fit.toOutput({x0, 0}).x));
+            int to = int(std::floor(fit.toOutput({x1, 0}).x));
+            int gaps = 0;
+            for (int px = from; px < to; ++px) gaps += t.at(px, py) != red;
+            return gaps;
+        };
+        EXPECT_EQ(gapsAlongRow(20, 0, 480), 0);
+        EXPECT_EQ(gapsAlongRow(120, 0.5, 0.5 + 39.5 * 11 + 40), 0);
+        int px = int(fit.toOutput({320, 0}).x);
+        int from = int(std::ceil(fit.toOutput({0, 0}).y));
+        int to = int(std::floor(fit.toOutput({0, 320}).y));
+        int gaps = 0;
+        for (int py = from; py < to; ++py) gaps += t.at(px, py) != red;
+        EXPECT_EQ(gaps, 0);
+    }
+}

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{false, "a"}, {false, "b"}, {false, "c"}, {true, "p1"}, {true, "p2"}, {false, "d"}},
             line(1, "a") + line(2, "b") + line(3, "c") + line(4, "p2") + line(5, "d"),
             5},
-        RunCase{"a run opened on an empty log appends its second write, then replaces it",
+        RunCase{"on an empty log a run replaces from its second write",
                 {{true, "p1"}, {true, "p2"}, {true, "p3"}},
                 line(1, "p1") + line(2, "p3"),
                 2},

@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "app/HeadlessDriver.hpp"
+#include "save/ComInfo.hpp"
+#include "save/DataCookie.hpp"
 #include "shell/GameSceneControl.hpp"
 #include "shell/Plumeroc.hpp"
 #include "sound/SOUND.hpp"
@@ -50,6 +52,14 @@ HeadlessRoot::~HeadlessRoot() {
 void HeadlessRoot::rebuild() {
     game_.reset();
     game_ = std::make_unique<GameHost>(GameHostOptions{opt_.debugOverlay});
+}
+
+void HeadlessRoot::storeInMemoryOnly() {
+    auto file = ComInfo::cookie().file();
+    ComInfo::close();
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file / "keep");
+    ComInfo::load(dataDir());
 }
 
 Plumeroc& HeadlessRoot::root() { return game_->root(); }

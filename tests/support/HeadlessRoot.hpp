@@ -103,6 +103,9 @@ class HeadlessRoot {
 
     // Tears the game down and builds it again on the same runtime and folders (a restart).
     void rebuild();
+    // Closes the store, puts a folder where its file was and opens it again: from then on it
+    // runs in memory only (the opening says so on stderr).
+    void storeInMemoryOnly();
 
   private:
     TempDir data_;

@@ -130,6 +130,12 @@ double baselineFor(cairo_t* cr, double cy) {
 }
 }  // namespace
 
+double commonSize(cairo_t* cr, const std::vector<std::string>& texts, const TextStyle& st) {
+    double size = st.size;
+    for (const auto& t : texts) size = std::min(size, fittedSize(cr, t, st));
+    return size;
+}
+
 double text(cairo_t* cr, const std::string& s, double cx, double cy, const TextStyle& st) {
     cairo_save(cr);
     double size = fittedSize(cr, s, st);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace art {
 
@@ -74,6 +75,9 @@ struct TextStyle {
 };
 // Draws text centred on (cx, cy) (the visual centre of its ink box). Returns the width used.
 double text(cairo_t* cr, const std::string& s, double cx, double cy, const TextStyle& st);
+// The largest size, at most st.size, at which every one of the texts fits st.maxWidth (a set of
+// labels drawn alike).
+double commonSize(cairo_t* cr, const std::vector<std::string>& texts, const TextStyle& st);
 // Draws text with its left edge at x and its visual middle at cy.
 double textLeft(cairo_t* cr, const std::string& s, double x, double cy, const TextStyle& st);
 

@@ -277,10 +277,12 @@ void othersBg(cairo_t* cr, int, int) {
     }
 }
 
+// Drawn at (10, 5) over the menus' frame: the banner keeps 20 px clear at each end, so the
+// frame's corner sparkles (x 16 and 464) show beside it.
 void webside(cairo_t* cr, int, int) {
-    roundRect(cr, 1, 1, 458, 26, 13);
+    roundRect(cr, 21, 1, 418, 26, 13);
     fillStroke(cr, pal::navy, 1.5, pal::white, 0.85);
-    text(cr, "MORE GAMES FROM KORIM GAMES", 230, 14, label(14, pal::gold, 0, 430));
+    text(cr, "MORE GAMES FROM KORIM GAMES", 230, 14, label(14, pal::gold, 0, 390));
 }
 
 void shadow(cairo_t* cr, int, int) {
@@ -323,13 +325,29 @@ void gameEndBg(cairo_t* cr, int, int) {
     }
 }
 
+// The result board's badge for a score above the best saved before the run: a gold tag, shown
+// at (140, 63) of the board, over the header box's lower right corner.
+void newBest(cairo_t* cr, int, int) {
+    roundRect(cr, 2, 3, 59, 20, 10);
+    color(cr, pal::ink, 0.3);
+    cairo_fill(cr);
+    roundRect(cr, 1, 1, 59, 20, 10);
+    fillStroke(cr, pal::gold, 1.5);
+    roundRect(cr, 6, 3.5, 49, 5, 2.5);
+    color(cr, pal::white, 0.35);
+    cairo_fill(cr);
+    text(cr, "NEW BEST", 30.5, 11.5, label(11, pal::ink, 0, 50));
+}
+
 void coinIcon(cairo_t* cr, int, int) { drawCoin(cr, 15, 14.5, 13); }
 
-// The board slides in from the right edge: only its left side is ever seen rounded.
+// The board rests at x 380, its picture's right edge on the stage's: the board is drawn whole
+// within the picture, rounded at both ends, its right end 8 px clear of the stage edge so it
+// reads as finished rather than cut off. The buttons stand at x 22..72, on its middle.
 void pauseBoardBg(cairo_t* cr, int, int) {
-    roundRect(cr, 2, 2, 130, 266, 20);
+    roundRect(cr, 2, 2, 90, 266, 20);
     fillStroke(cr, 0x25457A, 3, pal::white, 0.92);
-    roundRect(cr, 10, 10, 120, 250, 14);
+    roundRect(cr, 10, 10, 74, 250, 14);
     color(cr, pal::white, 0.4);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
@@ -514,6 +532,7 @@ void addPictures(std::vector<Resource>& out) {
     out.push_back({"IMA_SHADOW", 1, 1, 480, 320, shadow});
     out.push_back({"IMA_Score", 1, 1, 76, 26, scoreCaption});
     out.push_back({"IMA_GameEnd_Bg", 1, 1, 210, 245, gameEndBg});
+    out.push_back({"IMA_NewBest", 1, 1, 62, 24, newBest});
     out.push_back({"IMA_Icon_Label", 1, 1, 30, 30, coinIcon});
     out.push_back({"IMA_PauseBoard_Bg", 1, 1, 100, 270, pauseBoardBg});
     out.push_back({"IMA_P_ShopBoard", 1, 1, 400, 320, shopBoard});

@@ -165,10 +165,12 @@ void fingerPushCell(cairo_t* cr, int c, int) {
 void otherGameCell(cairo_t* cr, int c, int) {
     static const char* names[4] = {"PEBBLE POP", "COMET KITE", "MOSS MINER", "TIDY TURTLE"};
     static const uint32_t bgs[4] = {0x2EC4B6, 0x5A3FA8, 0x4E9F3D, 0x3A86FF};
-    roundRect(cr, 3, 3, 102, 124, 14);
+    // The card ends at y 121 of its 130 px cell, so the lower row (at y 185) stays clear of the
+    // screen's frame line (y 314.5).
+    roundRect(cr, 3, 3, 102, 118, 14);
     fillStroke(cr, pal::white, 2);
     cairo_save(cr);
-    roundRect(cr, 8, 8, 92, 84, 10);
+    roundRect(cr, 8, 8, 92, 82, 10);
     cairo_clip_preserve(cr);
     color(cr, bgs[c]);
     cairo_fill(cr);
@@ -255,12 +257,16 @@ void otherGameCell(cairo_t* cr, int c, int) {
         }
     }
     cairo_restore(cr);
-    roundRect(cr, 8, 8, 92, 84, 10);
+    roundRect(cr, 8, 8, 92, 82, 10);
     color(cr, pal::ink);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    text(cr, names[c], 54, 104, label(13, pal::ink, 0, 94));
-    text(cr, "Korim Games", 54, 119, [] {
+    // Every name at one size, the longest still clear of the card's sides.
+    TextStyle name = label(12, pal::ink, 0, 84);
+    name.size = commonSize(cr, {std::begin(names), std::end(names)}, name);
+    name.maxWidth = 0;
+    text(cr, names[c], 54, 100, name);
+    text(cr, "Korim Games", 54, 112, [] {
         TextStyle st;
         st.size = 9;
         st.bold = false;
@@ -515,11 +521,15 @@ void levelLockCell(cairo_t* cr, int, int) {
     cairo_fill(cr);
 }
 
+// The title stands at (20, 30) of the result board, whose header box spans x 12..198: the
+// lettering is centred on the box's middle (x 105 of the board, 85 of the cell), so it can be at
+// most 2 x 65 wide, outline included.
 void boardTitleCell(cairo_t* cr, int, int r) {
+    constexpr double kBoxMiddle = 105 - 20, kMaxWidth = 126;
     if (r == 0)
-        text(cr, "GAME OVER", 75, 25, label(26, 0xFF8FA8, 3.2, 144));
+        text(cr, "GAME OVER", kBoxMiddle, 25, label(26, 0xFF8FA8, 3.2, kMaxWidth));
     else
-        text(cr, "WELL DONE!", 75, 25, label(26, pal::gold, 3.2, 144));
+        text(cr, "WELL DONE!", kBoxMiddle, 25, label(26, pal::gold, 3.2, kMaxWidth));
 }
 
 // ---- menu buttons -----------------------------------------------------------------------

@@ -305,6 +305,7 @@ Tile mockTutorialTile() {
         for (int i = 0; i < 4; ++i) k.cell("IMA_Level_Numbers", d[i], 1, bx + 85 + 25 * i, by + 85);
         for (int i = 0; i < 3; ++i)
             k.cell("IMA_Level_Star", i < 2 ? 1 : 0, 1, bx + 40 + 40 * i, by + 130);
+        k.pic("IMA_NewBest", bx + 140, by + 63);
         k.cell("IMA_BTN_ICON", 0, 3, bx + 35, by + 180);
         k.cell("IMA_BTN_ICON", 1, 0, bx + 110, by + 180);
         k.pic("IMA_Icon_Label", 70 - 40, 285 + 5);

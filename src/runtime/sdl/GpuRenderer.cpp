@@ -207,6 +207,20 @@ void quadVertices(SDL_Vertex v[4], const Rect& r, const Matrix& m, SDL_Color col
     }
 }
 constexpr int kQuadIndices[6] = {0, 1, 2, 1, 3, 2};
+
+// Where an unturned picture lands on the output, its edges rounded to whole output pixels. Two
+// pictures that meet on the stage round their shared edge alike, so they meet on the output at
+// any scale: no thin line of what lies below between neighbouring tiles. Each edge moves by at
+// most half an output pixel. One edge reached through two different sums (the left tile's
+// right side, its neighbour's left) may differ in the last bits; the nudge keeps an edge that
+// falls half-way between two pixels from rounding one way for one tile and the other way for
+// the next.
+SDL_FRect snappedRect(const Rect& r, const Matrix& m) {
+    auto whole = [](double v) { return std::floor(v + 0.5 + 1e-6); };
+    double x0 = whole(m.a * r.x + m.tx), x1 = whole(m.a * r.right() + m.tx);
+    double y0 = whole(m.d * r.y + m.ty), y1 = whole(m.d * r.bottom() + m.ty);
+    return {float(x0), float(y0), float(x1 - x0), float(y1 - y0)};
+}
 }  // namespace
 
 void GpuRenderer::drawPicture(const std::shared_ptr<Picture>& pic, const Matrix& m, double alpha,
@@ -229,9 +243,8 @@ void GpuRenderer::drawPicture(const std::shared_ptr<Picture>& pic, const Matrix&
     ++stats_.drawCalls;
     if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
         // Unturned and unmirrored (most of a frame): a plain copy, much cheaper on the
-        // software renderer and just as exact.
-        SDL_FRect dst{float(m.a * r.x + m.tx), float(m.d * r.y + m.ty), float(m.a * r.width),
-                      float(m.d * r.height)};
+        // software renderer, on whole output pixels.
+        SDL_FRect dst = snappedRect(r, m);
         Uint8 haveA = 255;
         if (SDL_GetTextureAlphaMod(t, &haveA) != 0 || haveA != a) SDL_SetTextureAlphaMod(t, a);
         SDL_RenderCopyF(renderer_, t, nullptr, &dst);

@@ -13,6 +13,7 @@
 
 #include "runtime/EventLoop.hpp"
 #include "runtime/Http.hpp"
+#include "runtime/Scoped.hpp"
 
 namespace rt {
 
@@ -70,6 +71,7 @@ class FetchDownload : public Download, public std::enable_shared_from_this<Fetch
     void close() override {
         running_ = false;
         pending_.cancel();
+        // A closed fetch may still be held by its owner: its watch ends now.
         watch_.remove();
         live().erase(id_);
         if (fetch_) {
@@ -166,7 +168,7 @@ class FetchDownload : public Download, public std::enable_shared_from_this<Fetch
     emscripten_fetch_t* fetch_ = nullptr;
     double lastByteAt_ = 0;
     DelayedCall pending_;
-    EventLoop::PulseHandle watch_;
+    ScopedPulse watch_;
 };
 
 }  // namespace
