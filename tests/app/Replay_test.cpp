@@ -3,8 +3,10 @@
 // same process (their feathers still flying), replayed in the same process and in a fresh game.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 
@@ -349,3 +351,30 @@ TEST(ReplayDriver, RecordsTheLastRunAndReplaysItInAnotherLaunch) {
 }
 
 }  // namespace
+
+#ifdef PLUMEROC_EXE
+namespace {
+
+// The window given a replay it cannot play says so in one line and starts the game as usual.
+TEST(ReplayWindow, AFileItCannotPlayIsOneLineAndTheGameStarts) {
+    TempDir dir("plumeroc-replay-window");
+    const auto bad = dir.path() / "bad.rpl";
+    std::ofstream(bad, std::ios::binary) << "PLRPLAY1\x01";
+    const auto errPath = dir.path() / "stderr.txt";
+    const std::string cmd =
+        std::string(
+            "SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
+            "PLUMEROC_EXIT_AFTER_FRAMES=3 PLUMEROC_ASSETS='") +
+        PLUMEROC_TEST_ASSETS + "' '" + PLUMEROC_EXE + "' --data-dir '" +
+        (dir.path() / "data").string() + "' --documents-dir '" + (dir.path() / "docs").string() +
+        "' --replay '" + bad.string() + "' 2>'" + errPath.string() + "'";
+    const int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::ifstream e(errPath);
+    const std::string err(std::istreambuf_iterator<char>(e), {});
+    EXPECT_NE(err.find("plumeroc: replay " + bad.string() + ": truncated\n"), std::string::npos)
+        << err;
+}
+
+}  // namespace
+#endif
