@@ -50,6 +50,7 @@ class Replayer {
     std::string check() const;
 
   private:
+    bool runPlaying() const;
     replay::Run run_;
     int64_t startUs_ = 0;
     size_t next_ = 0;

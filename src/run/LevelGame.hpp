@@ -69,6 +69,7 @@ class LevelGame : public RunScene, public SkillBarOwner {
     // goods, distance phase, carried bursts and clock phases), without a ghost, and makes none.
     // The caller feeds the recorded inputs and holds the saves.
     static void replayNext(replay::Run run) { next_ = std::move(run); }
+    static void forgetReplay() { next_.reset(); }
     bool replaying() const { return replay_.has_value(); }
     const GhostBirdPtr& ghost() const { return ghost_; }
     const RunRecorder& recorder() const { return recorder_; }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <tuple>
 
 #include "app/Replayer.hpp"
 #include "app/ScenePilot.hpp"
@@ -378,3 +379,36 @@ TEST(ReplayWindow, AFileItCannotPlayIsOneLineAndTheGameStarts) {
 
 }  // namespace
 #endif
+
+namespace {
+
+// A file's inputs reach only the replayed run: once it has left its scene, the rest (here a walk
+// to the other games screen and a tap on a link) goes nowhere.
+TEST(Replay, InputsAfterTheRunHasLeftItsSceneGoNowhere) {
+    HeadlessRoot game;
+    game.root().gameLevel = 0;
+    game.scene(4);
+    game.ticks(3);
+    ASSERT_TRUE(ScenePilot::lose().lost);
+    replay::Run run = *RunRecorder::lastRun();
+    // Back on the board's menu button's place, then the title's other games and a tile.
+    const int64_t at = run.end.atUs;
+    run.end.atUs += 3000000;
+    for (auto [x, y, dt] : {std::tuple{240.0, 160.0, 0},
+                            {30.0, 290.0, 500000},
+                            {390.0, 250.0, 900000},
+                            {120.0, 100.0, 1500000}}) {
+        run.inputs.push_back({at + dt, run.end.tick, {rt::StageInput::TouchBegin, 0, x, y}});
+        run.inputs.push_back({at + dt, run.end.tick, {rt::StageInput::PointerDown, 0, x, y}});
+        run.inputs.push_back({at + dt, run.end.tick, {rt::StageInput::TouchEnd, 0, x, y}});
+        run.inputs.push_back({at + dt, run.end.tick, {rt::StageInput::PointerUp, 0, x, y}});
+    }
+    run.inputs.push_back({at + 2000000, run.end.tick, {rt::StageInput::Key, rt::keys::BACK}});
+    Replayer player(run);
+    player.playToEnd();
+    EXPECT_EQ(game.sceneNumber(), 4);
+    EXPECT_TRUE(game.runtime().openedURLs().empty());
+    EXPECT_FALSE(game.runtime().exited());
+}
+
+}  // namespace
