@@ -25,6 +25,8 @@ std::string playable(const Run& run) {
 std::string readFile(const std::filesystem::path& file, Run& out) {
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec)) return "a directory";
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec))
+        return "not a regular file";
     const auto size = std::filesystem::file_size(file, ec);
     if (ec) return "cannot read it (" + ec.message() + ")";
     if (size > kMaxReplayBytes) return "too large";

@@ -343,6 +343,13 @@ TEST(ReplayDriver, RecordsTheLastRunAndReplaysItInAnotherLaunch) {
     auto missing = driveScript("replay " + (dir.path() / "none.rpl").string() + "\n");
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.err.find("cannot read it"), std::string::npos) << missing.err;
+    for (const auto& [path, says] :
+         {std::pair<std::string, std::string>{"/dev/zero", "not a regular file"},
+          {dir.path().string(), "a directory"}}) {
+        auto odd = driveScript("replay " + path + "\n");
+        EXPECT_EQ(odd.code, 1);
+        EXPECT_NE(odd.err.find(path + ": " + says), std::string::npos) << odd.err;
+    }
     // ghost on|off, and a bad switch is malformed.
     auto sw = driveScript("ghost off\nstate\nghost on\nstate\nghost maybe\n");
     EXPECT_EQ(sw.code, 2);
