@@ -397,6 +397,7 @@ std::optional<std::string> LevelGame::newBestPath(int bestBefore) const {
         return std::nullopt;
     return replay::write(recorder_.path());
 }
+
 void LevelGame::pauseGame() {
     SkillBox::PauseSkill(true);
     // The skip's glide moves the bird too: it waits with the world.
