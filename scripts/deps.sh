@@ -10,16 +10,13 @@ PACKAGES=(
   libcairo2-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
   openssl python3 xvfb xauth sox
   clang libclang-rt-dev clang-format
+  # the desktop package and its checks
+  dpkg-dev fakeroot file lintian desktop-file-utils appstream
   # The Android checks: JNI headers, and a code-less package made, signed and verified
   aapt zipalign apksigner android-framework-res openjdk-17-jdk-headless
 )
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
+mapfile -t missing < <(bash "$(dirname "$0")/missing-packages.sh" "${PACKAGES[@]}")
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
@@ -27,11 +24,13 @@ fi
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "Missing packages. Run this once, then try again:"
-  echo "sudo apt-get install -y ${missing[*]}"
+  echo "sudo apt-get -o DPkg::Lock::Timeout=600 install -y ${missing[*]}"
   exit 1
 fi
 
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another install holding the package lock is waited for, not failed on.
+apt=(apt-get -o DPkg::Lock::Timeout=600)
+"${apt[@]}" update -qq
+"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"

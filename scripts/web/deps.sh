@@ -10,33 +10,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-PACKAGES=(emscripten chromium tcl xz-utils dpkg-dev)
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-# Node.js with npm may come from elsewhere on the machine; Debian's when there is none.
-command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
-# The source packages come from Debian's mirror: add a deb-src entry for the same suite once.
-srcs=/etc/apt/sources.list.d/plumeroc-src.sources
-if [ ${#missing[@]} -gt 0 ] || [ ! -f "$srcs" ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "The web build needs root once (packages and a deb-src entry): sudo $0" >&2
-    exit 1
-  fi
-  if [ ! -f "$srcs" ]; then
-    cat > "$srcs" <<'SRC'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SRC
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  [ ${#missing[@]} -eq 0 ] || apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+# The packages and the deb-src entry (kept apart, so that changing them builds nothing anew).
+bash "$here/packages.sh"
 
 # The optimiser's JavaScript tools need Debian's node modules (acorn).
 export NODE_PATH=/usr/share/nodejs
@@ -54,7 +29,7 @@ mkdir -p "$work" "$prefix/lib" "$prefix/include"
 cd "$work"
 log="$work/build.log"
 echo "web libraries: building into $prefix (log: $log)" >&2
-apt-get source -qq --download-only libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf freetype \
+apt-get -o DPkg::Lock::Timeout=600 source -qq --download-only libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf freetype \
   box2d pugixml sqlite3 >>"$log" 2>&1
 for f in libsdl2_*.orig.tar.* libsdl2-image_*.orig.tar.* libsdl2-mixer_*.orig.tar.* \
          libsdl2-ttf_*.orig.tar.* box2d_*.orig.tar.* pugixml_*.orig.tar.*; do

@@ -13,3 +13,4 @@ if [ ! -d web/test/node_modules/puppeteer-core ]; then
   (cd web/test && npm ci --no-audit --no-fund --loglevel=error)
 fi
 node web/test/browser_test.mjs "$site" "$@"
+node web/test/two_pages_test.mjs "$site"

@@ -82,10 +82,11 @@ void AdvantureGame::onStart() {
 
     // On the stage, so that a press anywhere counts: on the pause button and on the boards too.
     auto& stage = *rt::Runtime::get().stage();
-    down_ =
-        stage.on<rt::PointerEvent>(rt::events::MOUSE_DOWN, [this](rt::PointerEvent&) { press(); });
-    up_ =
-        stage.on<rt::PointerEvent>(rt::events::MOUSE_UP, [this](rt::PointerEvent&) { release(); });
+    down_ = stage.on<rt::PointerEvent>(rt::events::MOUSE_DOWN,
+                                       [this](rt::PointerEvent&) { holdBy(HoldBy::Touch, true); });
+    up_ = stage.on<rt::PointerEvent>(rt::events::MOUSE_UP,
+                                     [this](rt::PointerEvent&) { holdBy(HoldBy::Touch, false); });
+    takeOneButton();
 }
 
 void AdvantureGame::levelReady(LevelGrid grid) {
@@ -123,7 +124,17 @@ void AdvantureGame::drawCircle() {
         return;
     }
     g.lineStyle(1, 0xFFFFFF, 0.5);
-    g.drawCircle(mouseX(), mouseY(), fingerR);
+    // A key's hold has no point of its own: the pointer's last place over the stage, or the
+    // bird when the pointer never came.
+    rt::Point at{mouseX(), mouseY()};
+    if (buttonOnly()) {
+        auto& stage = *rt::Runtime::get().stage();
+        if (auto p = stage.lastPointerOnStage())
+            at = circleLayer->globalToLocal(*p);
+        else if (hero)
+            at = circleLayer->globalToLocal(hero->localToGlobal({0, 0}));
+    }
+    g.drawCircle(at.x, at.y, fingerR);
     fingerR = fingerR > 20 ? 0 : fingerR + 2;
 }
 
@@ -194,6 +205,7 @@ void AdvantureGame::continueGame() {
 
 void AdvantureGame::onEnd() {
     stopListening();
+    dropOneButton();
     menus::releaseBackground();
     if (auto* s = sounder()) {
         s->stopAllMusic();

@@ -34,6 +34,16 @@ class AdvantureGame : public RunScene {
     rt::ShapePtr circleLayer;
     std::shared_ptr<BitmapSquare> finger;
 
+  protected:
+    // The adventure flies while it runs: its first press starts play.
+    bool flies() const override { return gameState == RUNNING; }
+    void flyHold(bool down) override {
+        if (down)
+            press();
+        else
+            release();
+    }
+
   private:
     void levelReady(LevelGrid grid);
     void press();

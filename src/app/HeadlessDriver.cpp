@@ -13,7 +13,9 @@
 #include "app/GameHost.hpp"
 #include "app/HeadlessState.hpp"
 #include "app/Replayer.hpp"
+#include "runtime/Buttons.hpp"
 #include "runtime/Renderer.hpp"
+#include "runtime/SafeQuote.hpp"
 #include "save/ComInfo.hpp"
 #include "shell/GameConstants.hpp"
 #include "shell/GameSceneControl.hpp"
@@ -41,10 +43,39 @@ constexpr int64_t kTickMicros = int64_t{game::kTickMs} * 1000;
 // How much of a bad line or value an error message quotes.
 constexpr size_t kQuoteChars = 200;
 
-// At most kQuoteChars of a text, saying how long the rest was.
-std::string clipped(const std::string& t) {
-    if (t.size() <= kQuoteChars) return t;
-    return t.substr(0, kQuoteChars) + "... (" + std::to_string(t.size()) + " bytes)";
+// At most kQuoteChars of a text, escaped, saying how long the rest was.
+std::string clipped(const std::string& t) { return rt::safeQuote(t, kQuoteChars); }
+
+// How far past the longest command line a longer one is read, only to tell its length.
+constexpr size_t kMeasureBytes = size_t(1) << 20;
+
+enum class LineRead { Ok, End, TooLong };
+
+// Reads one line without its newline, keeping at most kMaxLineBytes of it. A longer one is
+// TooLong: it is read on, none of it kept, up to kMeasureBytes more to tell its length (ended
+// says whether its end was reached).
+LineRead readLine(std::istream& in, std::string& line, size_t& length, bool& ended) {
+    line.clear();
+    length = 0;
+    ended = false;
+    std::streambuf* sb = in.rdbuf();
+    if (!sb) return LineRead::End;
+    for (;;) {
+        int c = sb->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            ended = true;
+            if (length == 0) return LineRead::End;
+            break;
+        }
+        if (c == '\n') {
+            ended = true;
+            break;
+        }
+        if (length < HeadlessDriver::kMaxLineBytes) line += char(c);
+        if (++length >= HeadlessDriver::kMaxLineBytes + kMeasureBytes) break;
+    }
+    return length > HeadlessDriver::kMaxLineBytes ? LineRead::TooLong : LineRead::Ok;
 }
 
 struct Malformed {
@@ -137,14 +168,27 @@ class Session {
             if (!rtm.exited()) stage.pointerDown(x, y);
             if (!rtm.exited()) stage.touchEnd(0, x, y);
             if (!rtm.exited()) stage.pointerUp(x, y);
-        } else if (c == "key") {
-            arity(w, 1, 1);
+        } else if (c == "key" && w.size() == 2) {
             if (w[1] == "back")
                 stage.keyDown(rt::keys::BACK);
             else if (w[1] == "menu")
                 stage.keyDown(rt::keys::MENU);
             else
                 throw Malformed{"unknown key: " + w[1]};
+        } else if (c == "key" || c == "pad") {
+            // A keyboard's key or pad 0's button, as the window hears them.
+            arity(w, 2, 2);
+            if (w[2] != "down" && w[2] != "up") throw Malformed{"expected down or up"};
+            bool down = w[2] == "down";
+            if (c == "key") {
+                auto k = rt::keyNamed(w[1]);
+                if (!k) throw Malformed{"unknown key: " + w[1]};
+                stage.buttons().key(*k, down);
+            } else {
+                auto b = rt::padButtonNamed(w[1]);
+                if (!b) throw Malformed{"unknown pad button: " + w[1]};
+                stage.buttons().pad(0, *b, down);
+            }
         } else if (c == "focus") {
             arity(w, 1, 1);
             if (w[1] == "lose")
@@ -164,7 +208,7 @@ class Session {
             arity(w, 1, 1);
             int n = smallInteger(w[1]);
             if (!Plumeroc::_root) throw Malformed{"no root"};
-            Plumeroc::_root->gameLevel = n;
+            Plumeroc::_root->chooseLevel(n);
         } else if (c == "state") {
             arity(w, 0, 0);
             // A text that is not valid UTF-8 (a downloaded one, say) is shown replaced rather
@@ -270,8 +314,19 @@ int HeadlessDriver::runOn(std::istream& in, std::ostream& out, std::ostream& err
     Session session(out, maxAdvanceMicros);
     std::string line;
     int number = 0;
-    while (!runtime.exited() && std::getline(in, line)) {
+    size_t length = 0;
+    bool ended = false;
+    while (!runtime.exited()) {
+        LineRead got = readLine(in, line, length, ended);
+        if (got == LineRead::End) break;
         ++number;
+        if (got == LineRead::TooLong) {
+            err << "plumeroc: line " << number << ": longer than " << kMaxLineBytes << " bytes"
+                << (ended ? "" : " (read no further)") << ": "
+                << rt::safeQuote(line, kQuoteChars, length) << std::endl;
+            code = 2;
+            break;
+        }
         std::string text = line;
         if (!text.empty() && text.back() == '\r') text.pop_back();
         auto body = text.substr(0, text.find('#'));

@@ -4,6 +4,7 @@
 // lines. The project's end-to-end test interface; its commands and state are documented in
 // the README and kept stable.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -36,6 +37,9 @@ class HeadlessDriver {
     // The most one command may move the clock: one virtual day (a script asking more is
     // malformed: a run of a day already takes a long while in real time).
     static constexpr int64_t kMaxAdvanceMicros = int64_t(24) * 3600 * 1000 * 1000;
+    // The longest command line (on a script file and on standard input alike): a longer one is
+    // malformed, and no more than this of it is kept in memory.
+    static constexpr size_t kMaxLineBytes = 4096;
     // The same on the runtime and game that exist already (the fuzz target keeps one for many
     // scripts), with a bound of its own.
     static int runOn(std::istream& in, std::ostream& out, std::ostream& err,

@@ -5,6 +5,8 @@
 #include "app/AdventureState.hpp"
 #include "app/MenuState.hpp"
 #include "app/RunState.hpp"
+#include "runtime/Buttons.hpp"
+#include "runtime/FocusRing.hpp"
 #include "runtime/Runtime.hpp"
 #include "shell/GameSceneControl.hpp"
 #include "shell/Plumeroc.hpp"
@@ -127,6 +129,11 @@ nlohmann::json HeadlessState::build() {
     auto* r = Plumeroc::_root;
     s["bodies"] = (r && r->m_world) ? r->m_world->GetBodyCount() : 0;
     s["controls"] = controls();
+    auto& ring = rtm.stage()->buttons().focus();
+    rt::DisplayObject* f = ring.focused();
+    s["focus"] = {{"name", f ? nlohmann::json(f->name()) : nlohmann::json(nullptr)},
+                  {"shown", ring.shown()}};
+    s["fullscreen"] = rtm.fullscreen();
     for (auto& [key, fn] : providers()) s[key] = fn();
     return s;
 }

@@ -122,8 +122,9 @@ std::string Replayer::check() const {
     if (got == want) return "";
     std::ostringstream s;
     s << "the run ended otherwise than recorded: " << (got.won ? "won" : "lost") << " score "
-      << got.score << " stars " << got.stars << " at tick " << got.tick << " (recorded "
-      << (want.won ? "won" : "lost") << " score " << want.score << " stars " << want.stars
-      << " at tick " << want.tick << ")";
+      << got.score << " stars " << got.stars << " at tick " << got.tick << ", "
+      << double(got.atUs) / 1000.0 << " ms (recorded " << (want.won ? "won" : "lost") << " score "
+      << want.score << " stars " << want.stars << " at tick " << want.tick << ", "
+      << double(want.atUs) / 1000.0 << " ms)";
     return s.str();
 }

@@ -16,6 +16,7 @@
 #include "runtime/AssetsFolder.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/sdl/SdlApp.hpp"
+#include "save/ComInfo.hpp"
 #include "shell/Version.hpp"
 #include "update/VersionUpdate.hpp"
 
@@ -199,6 +200,10 @@ int main(int argc, char** argv) {
             if (!args.caFile.empty()) rt::Runtime::get().http().setDefaultCaFile(args.caFile);
             VersionUpdate::xmlUrlOverride = args.updateUrl;
             game = std::make_unique<GameHost>(GameHostOptions{args.debug});
+            // A second copy on the same data folder plays in memory: the title says so too.
+            if (ComInfo::anotherCopyRunning())
+                rt::sdl::setWindowTitle(window.title +
+                                        " (progress not saved: another copy is running)");
             if (recorded) {
                 rt::Runtime::get().stage()->setInputBlocked(true);
                 player = std::make_unique<Replayer>(*recorded);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "runtime/FocusRing.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/Tween.hpp"
 
@@ -18,6 +19,12 @@ ScrollIndex::ScrollIndex(rt::ContainerPtr container, std::function<void(int)> on
         touchBegin_ = rt::Runtime::get().stage()->on<rt::TouchEvent>(
             rt::events::TOUCH_BEGIN, [this](rt::TouchEvent& e) { touchBegan(e.stageX); });
     setIndex(0);
+    pager_ = rt::FocusRing::addPager([this](int dir) {
+        const int to = index_ + dir;
+        if (to < 0 || to >= Length) return false;
+        setIndex(to);
+        return true;
+    });
 }
 
 ScrollIndex::~ScrollIndex() = default;
@@ -35,6 +42,7 @@ void ScrollIndex::onRemove() {
     press_.remove();
     touchBegin_.remove();
     touchEnd_.remove();
+    pager_.reset();
     pressed_ = kNone;
 }
 

@@ -52,4 +52,5 @@ class ScrollIndex {
     int pressed_ = kNone;
     double touchStartX_ = 0;
     rt::ScopedConnection press_, touchBegin_, touchEnd_;
+    std::shared_ptr<void> pager_;  // Left/Right at the focus ring's edge, the shoulders
 };

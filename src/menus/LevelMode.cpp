@@ -6,6 +6,7 @@
 #include "art/UI_map.hpp"
 #include "menus/LevelIcon.hpp"
 #include "menus/MenuParts.hpp"
+#include "runtime/FocusRing.hpp"
 #include "save/ComInfo.hpp"
 #include "shell/Debug.hpp"
 #include "shell/GameSceneControl.hpp"
@@ -48,6 +49,10 @@ void LevelMode::onStart() {
         card->setX(kFirstCardX + kCardGap * level);
         card->setY(0);
         indexPanel_->addChild(card);
+        // A card takes a tap though it has no click of its own; the one on screen is the
+        // likely choice. A locked card takes nothing.
+        rt::FocusRing::setFocusable(card, card->levelState != -1);
+        if (card->levelState != -1) rt::FocusRing::preferFocus(card);
         iconArray.push_back(card);
     }
     scrollIndex = std::make_unique<ScrollIndex>(indexPanel_, [this](int card) { selected(card); });
@@ -74,7 +79,7 @@ void LevelMode::selected(int card) {
     if (card < 0 || size_t(card) >= iconArray.size()) return;
     const auto& icon = iconArray[size_t(card)];
     if (icon->levelState == -1) return;
-    if (isParent) isParent->gameLevel = icon->Level_ID;
+    if (isParent) isParent->chooseLevel(icon->Level_ID);
     GameSceneControl::open(SceneId::LevelRun);
 }
 

@@ -3,6 +3,7 @@
 #include "art/UI_map.hpp"
 #include "bird/Hero.hpp"
 #include "menus/MenuParts.hpp"
+#include "runtime/FocusRing.hpp"
 #include "runtime/Runtime.hpp"
 #include "shell/Debug.hpp"
 #include "shell/GameSceneControl.hpp"
@@ -34,6 +35,7 @@ void gameIntro::onStart() {
     // Exit goes in before play, so play lies on top where the two overlap (x 380 to 400).
     exit_btn = BtnSprite::fromRow(UI_map::PlayBtnMap, 3, "exit_btn", 380, kButtonY);
     play_btn = BtnSprite::fromRow(UI_map::PlayBtnMap, 0, "play_btn", 300, kButtonY);
+    rt::FocusRing::preferFocus(play_btn);
     others_btn = BtnSprite::fromRow(UI_map::PlayBtnMap, 1, "others_btn", 20, kButtonY);
     shop_btn = BtnSprite::fromRow(UI_map::PlayBtnMap, 2, "shop_btn", 140, kButtonY);
     for (auto& b : {exit_btn, play_btn, others_btn, shop_btn}) panel->addChild(b);

@@ -9,6 +9,7 @@
 #include "art/ScoreLabel.hpp"
 #include "art/UI_map.hpp"
 #include "run/BoardParts.hpp"
+#include "runtime/FocusRing.hpp"
 #include "runtime/Tween.hpp"
 #include "shell/GameSceneControl.hpp"
 
@@ -46,6 +47,7 @@ EndBoard::EndBoard(EndBoardLayout layout) : layout_(layout) {
     // Built now, shown only when the count-up ends.
     btn_menu = BtnSprite::fromRow(UI_map::btnsIconMap, 3, "btn_menu", 35, 180);
     btn_back = BtnSprite::fromRow(UI_map::btnsIconMap, 0, "btn_back", 110, 180);
+    rt::FocusRing::preferFocus(btn_back);
 
     removed_ = on(rt::events::REMOVED_FROM_STAGE, [this](rt::Event& e) {
         if (e.target() == this) onRemoved();

@@ -11,6 +11,7 @@
 #include "art/UI_map.hpp"
 #include "bird/Booms.hpp"
 #include "bird/SkillBox.hpp"
+#include "runtime/FocusRing.hpp"
 #include "runtime/Picture.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/Stage.hpp"
@@ -98,6 +99,8 @@ void LevelGame::onStart() {
     skillBar_sprite->setName("skillBar_sprite");
     addChild(skillBar_sprite);
     skillBar = rt::make<SkillBar>(this);
+    // One target for its three items: a tap at its centre is no choice of the player's.
+    rt::FocusRing::setFocusable(skillBar, false);
     skillBar_sprite->addChild(skillBar);
     skillBar->init();
 
@@ -121,16 +124,20 @@ void LevelGame::onStart() {
     // Presses count on the play area only (never on the skill bar); a finger lifts wherever it
     // has slid to (over the skill bar, over the shop), so lifts are heard on the whole stage.
     auto& stage = *rt::Runtime::get().stage();
-    input_.push_back(sprite->on(rt::events::TOUCH_BEGIN, [this](rt::Event&) { touch(true); }));
-    input_.push_back(stage.on(rt::events::TOUCH_END, [this](rt::Event&) { touch(false); }));
+    // Keys, pads and margin presses hold the bird through the same path (holdBy).
+    input_.push_back(
+        sprite->on(rt::events::TOUCH_BEGIN, [this](rt::Event&) { holdBy(HoldBy::Touch, true); }));
+    input_.push_back(
+        stage.on(rt::events::TOUCH_END, [this](rt::Event&) { holdBy(HoldBy::Touch, false); }));
     // The pointer steers only with Ctrl held: a plain press is the touch it comes with.
     input_.push_back(
         sprite->on<rt::PointerEvent>(rt::events::MOUSE_DOWN, [this](rt::PointerEvent& e) {
-            if (e.ctrlKey) touch(true);
+            if (e.ctrlKey) holdBy(HoldBy::Touch, true);
         }));
     input_.push_back(stage.on<rt::PointerEvent>(rt::events::MOUSE_UP, [this](rt::PointerEvent& e) {
-        if (e.ctrlKey) touch(false);
+        if (e.ctrlKey) holdBy(HoldBy::Touch, false);
     }));
+    takeOneButton();
 }
 
 void LevelGame::beginRun() {
@@ -199,6 +206,7 @@ void LevelGame::endRecording(bool won) {
 
 void LevelGame::buildTutorial() {
     skip_btn = BtnSprite::fromRow(UI_map::btnsIcon3Map, 0, "skip_btn", 330, 120);
+    rt::FocusRing::preferFocus(skip_btn);
     sprite->addChild(skip_btn);
     RadioBoxOptions skip;
     skip.btnF = [this] { Skip(); };
@@ -461,6 +469,7 @@ void LevelGame::onEnd() {
     // Input first, so nothing reaches a half-torn run. The scene outlives its runs: the run's
     // listeners end here, not with it.
     input_.clear();
+    dropOneButton();
     parsed_.remove();
     // The level's background picture goes with the run.
     if (isParent && isParent->bgBitmap && isParent->bgBitmap->picture())

@@ -74,6 +74,11 @@ class LevelGame : public RunScene, public SkillBarOwner {
     const GhostBirdPtr& ghost() const { return ghost_; }
     const RunRecorder& recorder() const { return recorder_; }
 
+  protected:
+    // The level run flies from the skip on, while it runs.
+    bool flies() const override { return gameInited && gameState == RUNNING; }
+    void flyHold(bool down) override { touch(down); }
+
   private:
     void buildTutorial();
     void removeTutorial();

@@ -3,6 +3,7 @@
 #include "art/ArtPicture.hpp"
 #include "art/BtnSprite.hpp"
 #include "art/UI_map.hpp"
+#include "runtime/FocusRing.hpp"
 #include "runtime/Tween.hpp"
 #include "sound/SOUND.hpp"
 
@@ -29,6 +30,7 @@ PauseBoard::PauseBoard() {
         BtnSprite::fromRow(toggles, 1, "btn_music", 22, 213, {0, 1, 2, 3}),
     };
     for (auto& b : btnsArray) addChild(b);
+    rt::FocusRing::preferFocus(btnsArray.front());
 
     // The callbacks are read at click time, so an owner may fill them after construction.
     RadioBoxOptions cont, again, menu, sound, music;

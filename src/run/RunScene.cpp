@@ -8,6 +8,7 @@
 #include "art/ScoreLabel.hpp"
 #include "art/UI_map.hpp"
 #include "runtime/Picture.hpp"
+#include "runtime/Runtime.hpp"
 #include "runtime/Tween.hpp"
 #include "shell/GameSceneControl.hpp"
 #include "shell/Plumeroc.hpp"
@@ -20,6 +21,35 @@ rt::TweenProp alphaTo(const std::shared_ptr<rt::DisplayObject>& o, double to) {
 }
 
 }  // namespace
+
+void RunScene::takeOneButton() {
+    touchHeld_ = buttonHeld_ = false;
+    oneButton_ = std::make_shared<rt::HoldTaker>();
+    oneButton_->flying = [this] { return flies(); };
+    oneButton_->hold = [this](bool down) { holdBy(HoldBy::Button, down); };
+    rt::Runtime::get().stage()->buttons().setHoldTaker(oneButton_);
+}
+
+void RunScene::dropOneButton() {
+    oneButton_.reset();
+    touchHeld_ = buttonHeld_ = false;
+}
+
+void RunScene::holdBy(HoldBy source, bool down) {
+    if (source == HoldBy::Touch) {
+        // Every touch counts as it always has; a held key keeps the bird up through a lift.
+        touchHeld_ = down;
+        flyHold(down || buttonHeld_);
+        return;
+    }
+    if (buttonHeld_ == down) return;
+    buttonHeld_ = down;
+    if (!touchHeld_) flyHold(down);
+}
+
+void RunScene::onInputLost() {
+    if (pause_btn && pause_btn->visible() && pause_btn->onStage()) pauseGame();
+}
 
 void RunScene::setLevelScore(int v) {
     LevelScore_ = std::max(v, 0);

@@ -17,6 +17,7 @@
 #include "run/EndBoard.hpp"
 #include "run/PauseBoard.hpp"
 #include "runtime/Bitmap.hpp"
+#include "runtime/Buttons.hpp"
 #include "runtime/DisplayObject.hpp"
 #include "shell/GameScene.hpp"
 #include "world/GridInfo.hpp"
@@ -33,6 +34,16 @@ class RunScene : public GameScene, public GroundOwner {
 
     // Pauses the run: the pause button's click, and whatever else the run pauses on.
     virtual void pauseGame() = 0;
+    // A pad the player was using went away: the run pauses, as on focus loss.
+    void onInputLost() override;
+
+    // The run's one flying input. A finger or the mouse on the play area (`touch`) and the one
+    // button of keys, pads and margin presses (`button`) both come here; the bird flies while
+    // either holds, and flyHold hears every change of that.
+    enum class HoldBy { Touch, Button };
+    void holdBy(HoldBy source, bool down);
+    // The one button holds now (no finger or mouse with it).
+    bool buttonOnly() const { return buttonHeld_ && !touchHeld_; }
 
     int gameState = HALTED;
     // Play has started: in the level run from the skip button on; in the adventure run from the
@@ -57,6 +68,14 @@ class RunScene : public GameScene, public GroundOwner {
     int distanceScore() const { return _distanceScore; }
 
   protected:
+    // Whether the run flies now: the one button holds the bird only then.
+    virtual bool flies() const = 0;
+    // The combined hold began or ended (for a touch: every touch's begin and end).
+    virtual void flyHold(bool down) = 0;
+    // Hands the stage's one button to this run (onStart), and takes it back (onEnd).
+    void takeOneButton();
+    void dropOneButton();
+
     // The main layer in the scene; in it the background, road and hero layers, the bursts layer
     // and the stage overlay "IMA_SHADOW"; the bird (not yet placed).
     void buildMainLayer();
@@ -109,4 +128,6 @@ class RunScene : public GameScene, public GroundOwner {
   private:
     static void unhook(rt::DisplayObject& piece);
     std::optional<RadioBox> pauseGroup_;
+    std::shared_ptr<rt::HoldTaker> oneButton_;
+    bool touchHeld_ = false, buttonHeld_ = false;
 };

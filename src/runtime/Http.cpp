@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "runtime/EventLoop.hpp"
+#include "runtime/SafeQuote.hpp"
 #include "runtime/Scoped.hpp"
 #include "runtime/SystemCerts.hpp"
 
@@ -84,6 +85,9 @@ struct Transfer : Download {
     uint64_t received = 0;      // every byte so far
     uint64_t reported = 0;      // bytes already reported as progress
     double lastByteAt = 0;
+    double startedAt = 0;    // on the loop's clock
+    double windowStart = 0;  // the low-speed window now measured, and the bytes before it
+    uint64_t windowBytes = 0;
     char errbuf[CURL_ERROR_SIZE] = {0};
     DelayedCall refusal;
 
@@ -114,6 +118,25 @@ struct Transfer : Download {
         if (!c) return;  // the client is gone: nothing is delivered after it
         c->detach(*this);
         if (fn) fn(std::forward<A>(args)...);
+    }
+
+    // The address as messages quote it.
+    std::string where() const { return safeQuote(url_); }
+
+    // A deadline or minimum speed the transfer missed by now, or empty.
+    std::string missedLimit(double now) {
+        if (opt.totalTimeoutMs > 0 && now - startedAt > opt.totalTimeoutMs)
+            return "download took longer than " + std::to_string(int(opt.totalTimeoutMs)) + " ms";
+        if (opt.minBytesPerSecond > 0 && opt.lowSpeedWindowMs > 0 &&
+            now - windowStart >= opt.lowSpeedWindowMs) {
+            double rate = double(received - windowBytes) * 1000.0 / (now - windowStart);
+            if (rate < opt.minBytesPerSecond)
+                return "download too slow: under " + std::to_string(int(opt.minBytesPerSecond)) +
+                       " bytes a second for " + std::to_string(int(opt.lowSpeedWindowMs)) + " ms";
+            windowStart = now;
+            windowBytes = received;
+        }
+        return {};
     }
 
     void deliverProgress() {
@@ -169,14 +192,20 @@ void HttpCore::pump() {
     for (auto& [e, t] : running) snapshot.push_back(t);
     for (auto& t : snapshot) t->deliverProgress();
 
-    // Stalls are measured on the loop's clock, so virtual time can show them too.
+    // Stalls, deadlines and speeds are measured on the loop's clock, so virtual time can show
+    // them too.
     double now = loop.now();
-    for (auto& t : snapshot)
-        if (!t->closed && !t->finished && t->opt.stallTimeoutMs > 0 &&
-            now - t->lastByteAt > t->opt.stallTimeoutMs)
+    for (auto& t : snapshot) {
+        if (t->closed || t->finished) continue;
+        if (t->opt.stallTimeoutMs > 0 && now - t->lastByteAt > t->opt.stallTimeoutMs) {
             t->finish(&DownloadCallbacks::onIoError,
                       "download stalled: no data for " +
-                          std::to_string(int(t->opt.stallTimeoutMs)) + " ms: " + t->url_);
+                          std::to_string(int(t->opt.stallTimeoutMs)) + " ms: " + t->where());
+            continue;
+        }
+        std::string missed = t->missedLimit(now);
+        if (!missed.empty()) t->finish(&DownloadCallbacks::onIoError, missed + ": " + t->where());
+    }
 
     CURLMsg* msg;
     int left = 0;
@@ -192,25 +221,26 @@ void HttpCore::pump() {
         if (t->closed || t->finished) continue;
         long status = 0;
         if (t->easy) curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
-        std::string detail = t->errbuf[0] ? t->errbuf : curl_easy_strerror(rc);
+        std::string detail = safeQuote(t->errbuf[0] ? t->errbuf : curl_easy_strerror(rc));
         if (rc == CURLE_OK && status < 400) {
             std::vector<uint8_t> body = std::move(t->body);
             t->finish(&DownloadCallbacks::onComplete, body);
         } else if (isSecurityCode(rc)) {
             t->finish(&DownloadCallbacks::onSecurityError,
-                      "security error: " + detail + ": " + t->url_);
+                      "security error: " + detail + ": " + t->where());
         } else if (rc == CURLE_UNSUPPORTED_PROTOCOL && t->opt.requireHttps) {
             t->finish(&DownloadCallbacks::onSecurityError,
-                      "security error: redirected off https: " + t->url_);
+                      "security error: redirected off https: " + t->where());
         } else if (t->capExceeded || rc == CURLE_FILESIZE_EXCEEDED) {
-            t->finish(
-                &DownloadCallbacks::onIoError,
-                "download larger than " + std::to_string(t->opt.maxBytes) + " bytes: " + t->url_);
+            t->finish(&DownloadCallbacks::onIoError, "download larger than " +
+                                                         std::to_string(t->opt.maxBytes) +
+                                                         " bytes: " + t->where());
         } else if (rc == CURLE_HTTP_RETURNED_ERROR || status >= 400) {
             t->finish(&DownloadCallbacks::onIoError,
-                      "HTTP status " + std::to_string(status) + ": " + t->url_);
+                      "HTTP status " + std::to_string(status) + ": " + t->where());
         } else {
-            t->finish(&DownloadCallbacks::onIoError, "download failed: " + detail + ": " + t->url_);
+            t->finish(&DownloadCallbacks::onIoError,
+                      "download failed: " + detail + ": " + t->where());
         }
     }
 }
@@ -265,9 +295,9 @@ std::shared_ptr<Download> start(const std::shared_ptr<HttpCore>& core, const std
     };
     std::string scheme = schemeOf(url);
     if (scheme != "http" && scheme != "https")
-        return refuse("security error: only http and https addresses: " + url);
+        return refuse("security error: only http and https addresses: " + t->where());
     if (t->opt.requireHttps && scheme != "https")
-        return refuse("security error: https required: " + url);
+        return refuse("security error: https required: " + t->where());
 
     CURL* e = curl_easy_init();
     t->easy = e;
@@ -300,12 +330,12 @@ std::shared_ptr<Download> start(const std::shared_ptr<HttpCore>& core, const std
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
     curl_easy_setopt(e, CURLOPT_USERAGENT, "Plumeroc/1.0");
-    t->lastByteAt = core->loop.now();
+    t->lastByteAt = t->startedAt = t->windowStart = core->loop.now();
     if (curl_multi_add_handle(core->multi, e) != CURLM_OK) {
         curl_easy_cleanup(e);
         t->easy = nullptr;
         t->refusal = core->loop.callLater(0, [t] {
-            t->finish(&DownloadCallbacks::onIoError, "cannot start download: " + t->url_);
+            t->finish(&DownloadCallbacks::onIoError, "cannot start download: " + t->where());
         });
         return t;
     }

@@ -22,6 +22,13 @@ struct DownloadOptions {
     uint64_t maxBytes = 0;
     // Abort with an I/O error when no byte arrives for this long (0: never).
     double stallTimeoutMs = 0;
+    // Abort with an I/O error when the whole transfer takes longer than this (0: never): a
+    // server trickling a byte now and then never counts as stalled.
+    double totalTimeoutMs = 0;
+    // Abort with an I/O error when fewer than this many bytes a second arrive on average over
+    // any lowSpeedWindowMs (0: no minimum).
+    double minBytesPerSecond = 0;
+    double lowSpeedWindowMs = 30000;
     // Connection timeout.
     double connectTimeoutMs = 15000;
 };
@@ -35,7 +42,8 @@ struct DownloadCallbacks {
     std::function<void(const uint8_t* data, size_t n)> onData;
     // Progress of a stream download: bytes so far and the total (0 when the server gave none).
     std::function<void(double loaded, double total)> onProgress;
-    // Input/output error: connection refused, HTTP status >= 400, body cut short, cap, stall.
+    // Input/output error: connection refused, HTTP status >= 400, body cut short, cap, stall,
+    // deadline, too slow. Messages quote the address and the server's words cut and escaped.
     std::function<void(const std::string& message)> onIoError;
     // Security error: refused by a rule (https required) or the TLS peer failed verification.
     std::function<void(const std::string& message)> onSecurityError;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "runtime/Buttons.hpp"
 #include "runtime/Tween.hpp"
 
 namespace fs = std::filesystem;
@@ -48,7 +49,16 @@ Runtime::Runtime(RuntimeConfig cfg) : cfg_(std::move(cfg)) {
                                  : makeDeferredDeviceSoundBackend(*loop_, cfg_.assetsDir.string());
     http_ = std::make_unique<HttpClient>(*loop_);
     files_ = std::make_unique<Files>(cfg_.documentsDir);
+    stage_->buttons().toggleFullscreen = [this] { setFullscreen(!fullscreen_); };
     current = this;
+}
+
+void Runtime::setFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    // A window that cannot go fullscreen stays as it was, and so does the choice.
+    if (applyFullscreen_ && !applyFullscreen_(on)) return;
+    fullscreen_ = on;
+    if (fullscreenSeen_) fullscreenSeen_(on);
 }
 
 Runtime::~Runtime() {

@@ -83,6 +83,18 @@ class Runtime {
     // The platform's diagnostic output (stderr).
     void trace(const std::string& line);
 
+    // Desktop fullscreen (F11, Alt+Enter). The window applies it through its handler; without
+    // one (headless, a page) the choice is only kept. Each change reaches the observer, which
+    // keeps it in the store.
+    bool fullscreen() const { return fullscreen_; }
+    void setFullscreen(bool on);
+    void setFullscreenHandler(std::function<bool(bool)> apply) {
+        applyFullscreen_ = std::move(apply);
+    }
+    void setFullscreenObserver(std::function<void(bool)> seen) {
+        fullscreenSeen_ = std::move(seen);
+    }
+
     // The user's folders on this platform (SDL's pref path for data).
     static std::filesystem::path defaultDataDir();
     static std::filesystem::path defaultDocumentsDir();
@@ -100,6 +112,9 @@ class Runtime {
     std::mt19937_64 random_;
     std::uniform_real_distribution<double> unit_{0.0, 1.0};
     bool exited_ = false;
+    bool fullscreen_ = false;
+    std::function<bool(bool)> applyFullscreen_;
+    std::function<void(bool)> fullscreenSeen_;
 };
 
 }  // namespace rt

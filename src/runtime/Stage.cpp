@@ -1,5 +1,8 @@
 #include "runtime/Stage.hpp"
 
+#include "runtime/Buttons.hpp"
+#include "runtime/FocusRing.hpp"
+
 namespace rt {
 
 namespace {
@@ -44,9 +47,24 @@ struct Stage::InputState {
     bool downSet = false;
     bool havePointer = false;
     double lastX = 0, lastY = 0;
+    std::optional<Point> onStage;
+    void seen(double x, double y) {
+        if (x >= 0 && y >= 0 && x < Stage::kWidth && y < Stage::kHeight) onStage = Point{x, y};
+    }
 };
 
-Stage::Stage() : input_(std::make_shared<InputState>()) { isStage_ = true; }
+Stage::Stage()
+    : input_(std::make_shared<InputState>()), buttons_(std::make_unique<Buttons>(*this)) {
+    isStage_ = true;
+}
+
+Stage::~Stage() = default;
+
+std::optional<Point> Stage::lastPointerOnStage() const { return input_->onStage; }
+
+void Stage::pointerSeen() {
+    if (buttons_) buttons_->focus().hide();
+}
 
 DisplayObject* Stage::targetAt(double stageX, double stageY) const {
     if (!visible() || !mouseChildren()) return nullptr;
@@ -54,15 +72,19 @@ DisplayObject* Stage::targetAt(double stageX, double stageY) const {
 }
 
 void Stage::touchBegin(int id, double x, double y) {
-    if (!accept({StageInput::TouchBegin, id, x, y})) return;
+    auto taken = accept({StageInput::TouchBegin, id, x, y});
+    if (!taken) return;
+    pointerSeen();
     pointer() = {x, y};
+    input_->seen(x, y);
     DisplayObject* t = targetAt(x, y);
     TouchEvent e(events::TOUCH_BEGIN, id, x, y);
     (t ? static_cast<EventDispatcher&>(*t) : *this).dispatch(e);
 }
 
 void Stage::touchEnd(int id, double x, double y) {
-    if (!accept({StageInput::TouchEnd, id, x, y})) return;
+    auto taken = accept({StageInput::TouchEnd, id, x, y});
+    if (!taken) return;
     pointer() = {x, y};
     DisplayObject* t = targetAt(x, y);
     TouchEvent e(events::TOUCH_END, id, x, y);
@@ -77,7 +99,9 @@ void send(DisplayObject& to, const char* type, double x, double y, bool ctrl) {
 }  // namespace
 
 void Stage::pointerDown(double x, double y, bool ctrl) {
-    if (!accept({StageInput::PointerDown, 0, x, y, ctrl})) return;
+    auto taken = accept({StageInput::PointerDown, 0, x, y, ctrl});
+    if (!taken) return;
+    pointerSeen();
     auto in = input_;
     Hit hit = updateOver(x, y, ctrl);
     DisplayObject* t = hit.target;
@@ -87,7 +111,8 @@ void Stage::pointerDown(double x, double y, bool ctrl) {
 }
 
 void Stage::pointerUp(double x, double y, bool ctrl) {
-    if (!accept({StageInput::PointerUp, 0, x, y, ctrl})) return;
+    auto taken = accept({StageInput::PointerUp, 0, x, y, ctrl});
+    if (!taken) return;
     auto in = input_;
     Hit hit = updateOver(x, y, ctrl);
     DisplayObject* t = hit.target;
@@ -100,8 +125,11 @@ void Stage::pointerUp(double x, double y, bool ctrl) {
 }
 
 void Stage::pointerMove(double x, double y, bool ctrl) {
-    if (!accept({StageInput::PointerMove, 0, x, y, ctrl})) return;
+    auto taken = accept({StageInput::PointerMove, 0, x, y, ctrl});
+    if (!taken) return;
     auto in = input_;
+    // A motion that moved nothing (a window resize reports one) is no sign of the mouse.
+    if (!in->havePointer || x != in->lastX || y != in->lastY) pointerSeen();
     if (in->havePointer) {
         if (DisplayObject* d = DisplayObject::dragged()) {
             // The pointer's displacement, seen in the dragged object's parent space.
@@ -127,6 +155,7 @@ Stage::Hit Stage::updateOver(double x, double y, bool ctrl) {
     pointer() = {x, y};
     in.lastX = x;
     in.lastY = y;
+    in.seen(x, y);
     DisplayObject* t = stage.targetAt(x, y);
     if (!t) t = &stage;
     DisplayObject* old = in.overSet ? in.over.get() : nullptr;
@@ -143,20 +172,23 @@ Stage::Hit Stage::updateOver(double x, double y, bool ctrl) {
 }
 
 bool Stage::keyDown(int keyCode) {
-    if (!accept({StageInput::Key, keyCode})) return false;
+    auto taken = accept({StageInput::Key, keyCode});
+    if (!taken) return false;
     KeyEvent e(events::KEY_DOWN, keyCode);
     dispatch(e);
     return e.isDefaultPrevented();
 }
 
 void Stage::focusLost() {
-    if (!accept({StageInput::FocusLost})) return;
+    auto taken = accept({StageInput::FocusLost});
+    if (!taken) return;
     Event e(events::DEACTIVATE);
     DisplayObject::broadcast(e);
 }
 
 void Stage::focusGained() {
-    if (!accept({StageInput::FocusGained})) return;
+    auto taken = accept({StageInput::FocusGained});
+    if (!taken) return;
     Event e(events::ACTIVATE);
     DisplayObject::broadcast(e);
 }
@@ -196,6 +228,20 @@ void Stage::feed(const StageInput& in) {
             break;
         case StageInput::FocusGained:
             focusGained();
+            break;
+        case StageInput::ButtonKey:
+            if (in.id >= 0 && in.id < kKeyCount)
+                buttons_->key(Key(in.id), in.x != 0, (int(in.y) & 1) != 0, (int(in.y) & 2) != 0);
+            break;
+        case StageInput::PadPress:
+            if (in.x >= 0 && in.x < kPadButtonCount)
+                buttons_->pad(in.id, PadButton(int(in.x)), in.y != 0);
+            break;
+        case StageInput::PadGone:
+            buttons_->padGone(in.id);
+            break;
+        case StageInput::MarginPress:
+            buttons_->marginPress(in.id, in.x != 0);
             break;
         case StageInput::kKinds:
             break;

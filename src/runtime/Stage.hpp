@@ -2,11 +2,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "runtime/DisplayObject.hpp"
 #include "runtime/StageSize.hpp"
 
 namespace rt {
+
+class Buttons;
 
 // One input as the stage received it (what a recorder keeps and a replay gives back).
 struct StageInput {
@@ -19,6 +22,13 @@ struct StageInput {
         Key,
         FocusLost,
         FocusGained,
+        // The buttons' input (Buttons): a key (id the Key, x 1 down / 0 up, y Shift 1 + Alt 2),
+        // a pad's button (id the pad, x the PadButton, y 1 down / 0 up), a pad gone (id), a
+        // press on a margin (id its source, x 1 down / 0 up).
+        ButtonKey,
+        PadPress,
+        PadGone,
+        MarginPress,
         kKinds
     };
     Kind kind = TouchBegin;
@@ -37,6 +47,7 @@ class Stage : public Container {
     static constexpr int kHeight = kStageHeight;
 
     Stage();
+    ~Stage() override;
     int stageWidth() const { return kWidth; }
     int stageHeight() const { return kHeight; }
 
@@ -64,6 +75,10 @@ class Stage : public Container {
     // plays in the window: the player's own input would change it).
     void setInputBlocked(bool blocked) { blocked_ = blocked; }
     bool inputBlocked() const { return blocked_; }
+    // Keys and pad buttons: the one button, the focus ring, Back and Menu.
+    Buttons& buttons() { return *buttons_; }
+    // The pointer's last position over the stage (never a margin's), if it ever was there.
+    std::optional<Point> lastPointerOnStage() const;
 
   private:
     struct InputState;
@@ -76,15 +91,34 @@ class Stage : public Container {
     // Follows the pointer: out on the object left, over on the object entered. Returns the
     // object under the pointer (the stage when none, or when the entered one died on the way).
     Hit updateOver(double x, double y, bool ctrl);
-    // Whether to take the input (not blocked), telling the watcher of it first.
-    bool accept(const StageInput& input) {
-        if (blocked_ && !feeding_) return false;
+    // Whether to take an input (not blocked), telling the watcher of it first. What an input
+    // gives rise to while it is dispatched (a key's Back, a press's own taps) is part of it: taken
+    // whatever the block, and never told apart.
+    struct Taken {
+        Stage* stage = nullptr;
+        explicit operator bool() const { return stage != nullptr; }
+        Taken(Stage* s) : stage(s) {
+            if (stage) ++stage->nesting_;
+        }
+        Taken(const Taken&) = delete;
+        ~Taken() {
+            if (stage) --stage->nesting_;
+        }
+    };
+    Taken accept(const StageInput& input) {
+        if (nesting_ > 0) return Taken(this);
+        if (blocked_ && !feeding_) return Taken(nullptr);
         if (watcher_) watcher_(input);
-        return true;
+        return Taken(this);
     }
+    // The mouse or a touch, not a key's own tap: the focus ring hides.
+    void pointerSeen();
+    friend class Buttons;  // its keys, pads and margin presses are the stage's input too
     std::shared_ptr<InputState> input_;
+    std::unique_ptr<Buttons> buttons_;
     std::function<void(const StageInput&)> watcher_;
     bool blocked_ = false, feeding_ = false;
+    int nesting_ = 0;
 };
 
 using StagePtr = std::shared_ptr<Stage>;

@@ -3,15 +3,26 @@
 // at any instant leaves the old or the new value. A file is judged by whether SQLite can read
 // all of it; one it cannot read is never touched here (not deleted, not overwritten, not moved):
 // the store then keeps values in memory for this run and says what it found, and the caller
-// decides whether to set the file aside.
+// decides whether to set the file aside. Only a regular file is opened, never through a link: a
+// FIFO would hang the open, and a link could lead the writes out of the data folder.
 
 #include "runtime/Store.hpp"
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <system_error>
 #include <utility>
+
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define PLUMEROC_STORE_LOCK 1
+#endif
 
 namespace fs = std::filesystem;
 
@@ -32,10 +43,83 @@ std::string safeFileName(const std::string& name) {
     return out;
 }
 
+// Why SQLite failed, in words: its own message, except that a full disk is called so (SQLite
+// often reports one as a plain I/O error, with ENOSPC behind it).
+std::string sqliteWhy(sqlite3* db) {
+    if (!db) return "out of memory";
+    int primary = sqlite3_extended_errcode(db) & 0xff;
+    int sys = sqlite3_system_errno(db);
+    if (primary == SQLITE_FULL || sys == ENOSPC
+#ifdef EDQUOT
+        || sys == EDQUOT
+#endif
+    )
+        return "the disk is full";
+    return sqlite3_errmsg(db);
+}
+
+// The exclusive hold of one store file by this program: a flock on "<file>.lock" beside it,
+// which the system lets go of however the program ends. Stores of the same file in one process
+// share it, so the program can open its own store twice.
+class StoreLock {
+  public:
+    ~StoreLock() {
+#ifdef PLUMEROC_STORE_LOCK
+        if (fd_ >= 0) ::close(fd_);
+#endif
+    }
+    // The hold, or null: heldElsewhere says whether another program holds it (otherwise no lock
+    // could be had here, a read-only folder say, and the store goes on without one).
+    static std::shared_ptr<StoreLock> take(const fs::path& file, bool& heldElsewhere) {
+        heldElsewhere = false;
+#ifdef PLUMEROC_STORE_LOCK
+        static std::mutex mutex;
+        static std::map<std::string, std::weak_ptr<StoreLock>> held;
+        std::error_code ec;
+        fs::path abs = fs::absolute(file, ec);
+        std::string key = (ec ? file : abs).lexically_normal().string();
+        std::lock_guard<std::mutex> guard(mutex);
+        if (auto live = held[key].lock()) return live;
+        std::string lockFile = file.string() + ".lock";
+        // Never through a link, and never waiting on a FIFO someone put there.
+        const int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+        int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | flags, 0644);
+        // A lock file made earlier in a folder now read-only still takes a lock read-only.
+        if (fd < 0 && (errno == EACCES || errno == EROFS))
+            fd = ::open(lockFile.c_str(), O_RDONLY | flags);
+        if (fd < 0) return nullptr;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return nullptr;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            heldElsewhere = errno == EWOULDBLOCK;
+            ::close(fd);
+            return nullptr;
+        }
+        auto lock = std::shared_ptr<StoreLock>(new StoreLock(fd));
+        held[key] = lock;
+        return lock;
+#else
+        (void)file;
+        return nullptr;
+#endif
+    }
+
+  private:
+    explicit StoreLock(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
+
 class MemoryStore : public KeyValueStore {
   public:
-    MemoryStore(Status status, std::string error, std::map<std::string, std::string> values)
-        : status_(status), error_(std::move(error)), values_(std::move(values)) {}
+    MemoryStore(Status status, std::string error, std::map<std::string, std::string> values,
+                std::shared_ptr<StoreLock> lock = nullptr)
+        : status_(status),
+          error_(std::move(error)),
+          values_(std::move(values)),
+          lock_(std::move(lock)) {}
     bool ok() const override { return false; }
     Status status() const override { return status_; }
     const std::string& error() const override { return error_; }
@@ -59,7 +143,13 @@ class MemoryStore : public KeyValueStore {
     Status status_;
     std::string error_;
     std::map<std::string, std::string> values_;
+    std::shared_ptr<StoreLock> lock_;  // kept while the caller sets a file aside
 };
+
+// Every row, keys as text; rows with a TEXT key come last, so they win over a twin of another
+// type when read into a map.
+constexpr const char* kAllRows =
+    "SELECT CAST(key AS TEXT), value FROM kv ORDER BY typeof(key) = 'text'";
 
 // Codes that say the file itself is not a readable database, as opposed to a folder or lock or
 // resource problem that leaves the file as good as it was.
@@ -71,8 +161,8 @@ bool isDamageCode(int extended) {
 
 class SqliteStore : public KeyValueStore {
   public:
-    SqliteStore(sqlite3* db, fs::path file, Status status)
-        : db_(db), file_(std::move(file)), status_(status) {}
+    SqliteStore(sqlite3* db, fs::path file, Status status, std::shared_ptr<StoreLock> lock)
+        : db_(db), file_(std::move(file)), status_(status), lock_(std::move(lock)) {}
     ~SqliteStore() override {
         sqlite3_finalize(get_);
         sqlite3_finalize(set_);
@@ -98,12 +188,15 @@ class SqliteStore : public KeyValueStore {
         auto prep = [&](const char* sql, sqlite3_stmt** st) {
             return sqlite3_prepare_v2(db_, sql, -1, st, nullptr) == SQLITE_OK;
         };
-        if (!prep("SELECT value FROM kv WHERE key = ?1", &get_) ||
+        // Keys by their text whatever their stored type (another program may have written a
+        // BLOB key); the game's own TEXT row wins over a twin of another type.
+        if (!prep("SELECT value FROM kv WHERE CAST(key AS TEXT) = ?1 "
+                  "ORDER BY typeof(key) = 'text' DESC LIMIT 1",
+                  &get_) ||
             !prep("INSERT INTO kv (key, value) VALUES (?1, ?2) "
                   "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                   &set_) ||
-            !prep("DELETE FROM kv WHERE key = ?1", &del_) ||
-            !prep("SELECT key, value FROM kv", &all_))
+            !prep("DELETE FROM kv WHERE CAST(key AS TEXT) = ?1", &del_) || !prep(kAllRows, &all_))
             return failed("cannot use");
         return true;
     }
@@ -206,12 +299,11 @@ class SqliteStore : public KeyValueStore {
         return p ? std::string(static_cast<const char*>(p), size_t(n)) : std::string();
     }
     bool failed(const char* what) {
-        error_ = std::string(what) + " " + file_.string() + ": " + sqlite3_errmsg(db_);
+        error_ = std::string(what) + " " + file_.string() + ": " + sqliteWhy(db_);
         return false;
     }
     bool noteError(const char* what) const {
-        error_ = std::string(what) + " " + file_.string() + ": " + sqlite3_errmsg(db_);
-        std::fprintf(stderr, "store: %s\n", error_.c_str());
+        error_ = std::string(what) + " " + file_.string() + ": " + sqliteWhy(db_);
         return false;
     }
     sqlite3* db_;
@@ -222,6 +314,7 @@ class SqliteStore : public KeyValueStore {
     sqlite3_stmt* set_ = nullptr;
     sqlite3_stmt* del_ = nullptr;
     sqlite3_stmt* all_ = nullptr;
+    std::shared_ptr<StoreLock> lock_;
 };
 
 std::string blobText(sqlite3_stmt* st, int i) {
@@ -231,19 +324,21 @@ std::string blobText(sqlite3_stmt* st, int i) {
 }
 
 std::unique_ptr<KeyValueStore> memoryOnly(KeyValueStore::Status status, const std::string& why,
-                                          std::map<std::string, std::string> values = {}) {
-    return std::make_unique<MemoryStore>(status, why, std::move(values));
+                                          std::map<std::string, std::string> values = {},
+                                          std::shared_ptr<StoreLock> lock = nullptr) {
+    return std::make_unique<MemoryStore>(status, why, std::move(values), std::move(lock));
 }
 
 enum class Verdict { Readable, Damaged, Unreadable };
 
 // Reads the whole file the way the game would: SQLite's quick_check, then every key and value.
-// Readable fills values; otherwise why says what went wrong.
+// Readable fills values (and isView says whether they came from a view in the table's place);
+// otherwise why says what went wrong.
 Verdict readAll(sqlite3* db, const fs::path& file, std::map<std::string, std::string>& values,
-                std::string& why) {
+                std::string& why, bool* isView = nullptr) {
     auto failed = [&](const char* what) {
         int code = sqlite3_extended_errcode(db);
-        why = std::string(what) + " " + file.string() + ": " + sqlite3_errmsg(db);
+        why = std::string(what) + " " + file.string() + ": " + sqliteWhy(db);
         return isDamageCode(code) ? Verdict::Damaged : Verdict::Unreadable;
     };
     sqlite3_stmt* st = nullptr;
@@ -261,16 +356,18 @@ Verdict readAll(sqlite3* db, const fs::path& file, std::map<std::string, std::st
         why = file.string() + " failed its check: " + verdict.substr(0, 200);
         return Verdict::Damaged;
     }
-    bool hasTable = false;
-    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kv'",
+    if (sqlite3_prepare_v2(db,
+                           "SELECT type = 'view' FROM sqlite_master "
+                           "WHERE name = 'kv' AND type IN ('table', 'view')",
                            -1, &st, nullptr) != SQLITE_OK)
         return failed("cannot read");
     rc = sqlite3_step(st);
-    hasTable = rc == SQLITE_ROW;
+    bool found = rc == SQLITE_ROW;
+    if (found && isView) *isView = sqlite3_column_int(st, 0) != 0;
     sqlite3_finalize(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failed("cannot read");
-    if (!hasTable) return Verdict::Readable;  // a new database: nothing stored yet
-    if (sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &st, nullptr) != SQLITE_OK)
+    if (!found) return Verdict::Readable;  // a new database: nothing stored yet
+    if (sqlite3_prepare_v2(db, kAllRows, -1, &st, nullptr) != SQLITE_OK)
         return failed("cannot read");
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) values[blobText(st, 0)] = blobText(st, 1);
     sqlite3_finalize(st);
@@ -293,29 +390,101 @@ std::string uriPath(const fs::path& p) {
     return out;
 }
 
-// A store that cannot be written: read what it holds so the player still sees their progress.
-// First through SQLite's usual path (which honours a log beside the file); where that cannot
-// work (no shared-memory file can be made in a read-only folder), the file alone, as immutable.
-std::unique_ptr<KeyValueStore> readOnly(sqlite3* db, const fs::path& file, std::string why) {
-    std::map<std::string, std::string> values;
-    std::string readWhy;
-    Verdict v = db ? readAll(db, file, values, readWhy) : Verdict::Unreadable;
+constexpr int kNoFollow = SQLITE_OPEN_NOFOLLOW;
+
+// Reads what a store holds without writing: first through SQLite's usual path (which honours a
+// log beside the file); where that cannot work (no shared-memory file can be made in a
+// read-only folder), the file alone, as immutable. Closes db.
+Verdict readWithoutWriting(sqlite3* db, const fs::path& file,
+                           std::map<std::string, std::string>& values, std::string& why,
+                           bool& isView) {
+    Verdict v = db ? readAll(db, file, values, why, &isView) : Verdict::Unreadable;
     sqlite3_close_v2(db);  // statements of a released store may still be open
     if (v == Verdict::Unreadable) {
         values.clear();
         sqlite3* ro = nullptr;
         std::string uri = "file:" + uriPath(file) + "?immutable=1";
-        int rc = sqlite3_open_v2(uri.c_str(), &ro, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        int rc = sqlite3_open_v2(uri.c_str(), &ro,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | kNoFollow, nullptr);
         if (rc == SQLITE_OK)
-            v = readAll(ro, file, values, readWhy);
+            v = readAll(ro, file, values, why, &isView);
         else
-            readWhy = "cannot open " + file.string() + ": " + sqlite3_errstr(rc);
+            why = "cannot open " + file.string() + ": " + sqlite3_errstr(rc);
         sqlite3_close(ro);
     }
-    if (v == Verdict::Damaged) return memoryOnly(KeyValueStore::Status::Damaged, readWhy);
+    return v;
+}
+
+const char* kViewWhy = " keeps its values in a view, not a table";
+
+// A store that cannot be written: read what it holds so the player still sees their progress.
+std::unique_ptr<KeyValueStore> readOnly(sqlite3* db, const fs::path& file, std::string why,
+                                        std::shared_ptr<StoreLock> lock) {
+    std::map<std::string, std::string> values;
+    std::string readWhy;
+    bool isView = false;
+    Verdict v = readWithoutWriting(db, file, values, readWhy, isView);
+    if (v == Verdict::Damaged)
+        return memoryOnly(KeyValueStore::Status::Damaged, readWhy, {}, std::move(lock));
     if (v == Verdict::Unreadable)
         return memoryOnly(KeyValueStore::Status::Unavailable, why + "; " + readWhy);
+    if (isView) why = file.string() + kViewWhy;
     return memoryOnly(KeyValueStore::Status::ReadOnly, why, std::move(values));
+}
+
+// Another program holds the store: read what it holds (never judging or touching the file,
+// which that program may be writing) and keep it in memory.
+std::unique_ptr<KeyValueStore> heldElsewhere(const fs::path& file) {
+    std::string why = "another copy of the game holds " + file.string();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | kNoFollow, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    if (db) sqlite3_busy_timeout(db, 2000);
+    std::map<std::string, std::string> values;
+    std::string readWhy;
+    bool isView = false;
+    if (readWithoutWriting(db, file, values, readWhy, isView) != Verdict::Readable) {
+        values.clear();
+        why += " (its progress could not be read: " + readWhy + ")";
+    }
+    return memoryOnly(KeyValueStore::Status::Locked, why, std::move(values));
+}
+
+// What stands at a path where a store file or its journal belongs; empty when nothing does or
+// a regular file does.
+enum class Odd { None, Link, InTheWay };
+Odd oddFileAt(const fs::path& p, std::string& what) {
+    std::error_code ec;
+    auto st = fs::symlink_status(p, ec);
+    if (ec) return Odd::None;  // nothing there (or nothing that can be looked at)
+    switch (st.type()) {
+        case fs::file_type::not_found:
+        case fs::file_type::regular:
+            return Odd::None;
+        case fs::file_type::symlink:
+            what = "a symbolic link";
+            return Odd::Link;
+        case fs::file_type::directory:
+            what = "a directory";
+            break;
+        case fs::file_type::fifo:
+            what = "a FIFO";
+            break;
+        case fs::file_type::socket:
+            what = "a socket";
+            break;
+        case fs::file_type::block:
+        case fs::file_type::character:
+            what = "a device";
+            break;
+        default:
+            what = "something other than a file";
+            break;
+    }
+    return Odd::InTheWay;
 }
 
 }  // namespace
@@ -337,41 +506,59 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& dataDir,
     if (ec)
         return memoryOnly(Status::Unavailable,
                           "cannot create " + dataDir.string() + ": " + ec.message());
-    if (fs::is_directory(file, ec))
-        return memoryOnly(Status::InTheWay, file.string() + " is a directory, not a store");
+    // Anything but a regular file in the store's place, or a journal's, is never opened.
+    std::string linkWhy;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        fs::path p = file.string() + suffix;
+        std::string what;
+        Odd odd = oddFileAt(p, what);
+        std::string where = *suffix ? "its journal " + p.string() : "the store " + p.string();
+        if (odd == Odd::InTheWay)
+            return memoryOnly(Status::InTheWay, what + " stands where " + where + " should be");
+        if (odd == Odd::Link && linkWhy.empty())
+            linkWhy = what + " stands where " + where + " should be";
+    }
+    if (!linkWhy.empty()) return memoryOnly(Status::Link, linkWhy);
+    bool lockedElsewhere = false;
+    auto lock = StoreLock::take(file, lockedElsewhere);
+    if (lockedElsewhere) return heldElsewhere(file);
     // A file of no bytes holds nothing (unless a log beside it does, which SQLite then reads).
     bool wasEmpty = fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec &&
                     !fs::exists(file.string() + "-wal", ec);
     sqlite3* db = nullptr;
-    int rc =
-        sqlite3_open_v2(file.c_str(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(
+        file.c_str(), &db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | kNoFollow, nullptr);
     if (rc != SQLITE_OK) {
         std::string why =
-            "cannot open " + file.string() + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+            "cannot open " + file.string() + ": " + (db ? sqliteWhy(db) : sqlite3_errstr(rc));
         sqlite3_close(db);
-        if (fs::exists(file, ec)) return readOnly(nullptr, file, why);
+        if (fs::exists(file, ec)) return readOnly(nullptr, file, why, lock);
         return memoryOnly(Status::Unavailable, why);
     }
     sqlite3_busy_timeout(db, 2000);
     if (sqlite3_db_readonly(db, "main") == 1)
-        return readOnly(db, file, file.string() + " is read-only");
+        return readOnly(db, file, file.string() + " is read-only", lock);
     std::map<std::string, std::string> values;
     std::string why;
-    switch (readAll(db, file, values, why)) {
+    bool isView = false;
+    switch (readAll(db, file, values, why, &isView)) {
         case Verdict::Readable:
             break;
         case Verdict::Damaged:
             sqlite3_close(db);
-            return memoryOnly(Status::Damaged, why);
+            return memoryOnly(Status::Damaged, why, {}, lock);
         case Verdict::Unreadable:
-            return readOnly(db, file, why);
+            return readOnly(db, file, why, lock);
     }
-    auto store = std::make_unique<SqliteStore>(db, file, wasEmpty ? Status::WasEmpty : Status::Ok);
+    // A view in the table's place can be read but not written: keep what it shows.
+    if (isView) return readOnly(db, file, file.string() + kViewWhy, lock);
+    auto store =
+        std::make_unique<SqliteStore>(db, file, wasEmpty ? Status::WasEmpty : Status::Ok, lock);
     if (!store->prepare()) {
-        if (store->damaged()) return memoryOnly(Status::Damaged, store->lastError());
+        if (store->damaged()) return memoryOnly(Status::Damaged, store->lastError(), {}, lock);
         // Readable but not writable here (a read-only folder): keep what it holds.
-        return readOnly(store->release(), file, store->lastError());
+        return readOnly(store->release(), file, store->lastError(), lock);
     }
     return store;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "save/DataCookie.hpp"
+#include "save/FullscreenChoice.hpp"
 #include "shell/Version.hpp"
 
 using json = nlohmann::json;
@@ -28,6 +29,7 @@ std::vector<std::array<int, 3>> ComInfo::LevelState = ComInfo::defaultLevelState
 GoodsRecord ComInfo::GoodsState = ComInfo::defaultGoodsState();
 std::unique_ptr<DataCookie> ComInfo::cookie_;
 bool ComInfo::unsavedSaid_ = false;
+StoredExtras ComInfo::extras_;
 
 namespace {
 
@@ -49,58 +51,107 @@ std::string shown(const json& j) {
     return s.size() > 40 ? s.substr(0, 40) + "..." : s;
 }
 
+// The pieces of a list past index `from`, as JSON text joined by commas (empty when none).
+std::string piecesFrom(const json& list, std::size_t from) {
+    std::string out;
+    for (std::size_t i = from; i < list.size(); ++i) {
+        if (!out.empty()) out += ',';
+        out += list[i].dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+    return out;
+}
+
+// A list's text with kept pieces (a newer version's records) appended before its end.
+std::string withExtra(std::string list, const std::string& extra) {
+    if (extra.empty()) return list;
+    list.pop_back();  // the closing bracket
+    return list + (list.size() > 1 ? "," : "") + extra + "]";
+}
+
 }  // namespace
 
 // The stored form is JSON text of the nested integer lists: [[0,0,0],[-1,0,0],[-1,0,0]] and
-// [0,[1,1,1]].
-std::string ComInfo::toText(const std::vector<std::array<int, 3>>& levels) {
+// [0,[1,1,1]]. A newer version's store may hold more (level records past the third, item counts
+// past the third, fields past the item counts): those are kept as they were and written back.
+std::string ComInfo::toText(const std::vector<std::array<int, 3>>& levels,
+                            const std::string& extraLevels) {
     json j = json::array();
     for (const auto& r : levels) j.push_back(json::array({r[0], r[1], r[2]}));
-    return j.dump();
+    return withExtra(j.dump(), extraLevels);
 }
 
-std::string ComInfo::toText(const GoodsRecord& g) {
-    return json::array({g.coins, json::array({g.items[0], g.items[1], g.items[2]})}).dump();
+std::string ComInfo::toText(const GoodsRecord& g, const StoredExtras& extra) {
+    json items = json::array({g.items[0], g.items[1], g.items[2]});
+    std::string text = json::array({g.coins, nullptr}).dump();  // "[coins,null]"
+    text.resize(text.size() - 5);
+    return withExtra(text + withExtra(items.dump(), extra.items) + "]", extra.goods);
 }
 
-// Each reader returns "" and fills `out`, or says what is wrong with the stored text.
-std::string ComInfo::readLevelState(const std::string& text, std::vector<std::array<int, 3>>& out) {
+// Each field is read on its own: a bad one gets its default and the others keep their values.
+// Returns "" when every known field was good, or what was wrong first; `out` holds the best
+// reading either way, and `extra` what lies past the known fields.
+std::string ComInfo::readLevelState(const std::string& text, std::vector<std::array<int, 3>>& out,
+                                    StoredExtras* extra) {
+    out = defaultLevelState();
+    if (extra) extra->levels.clear();
     json j = json::parse(text, nullptr, false);
     if (j.is_discarded()) return "not readable as a list";
     if (!j.is_array()) return "not a list";
-    if (j.size() != 3) return "holds " + std::to_string(j.size()) + " level records, not 3";
-    out.clear();
-    for (std::size_t i = 0; i < j.size(); ++i) {
+    std::string why;
+    if (j.size() < 3) why = "holds " + std::to_string(j.size()) + " level records, not 3";
+    for (std::size_t i = 0; i < std::min<std::size_t>(j.size(), 3); ++i) {
         const json& r = j[i];
         std::string which = "level record " + std::to_string(i);
-        if (!r.is_array() || r.size() != 3) return which + " is not a list of three integers";
-        auto state = intIn(r[0], -1, 1);
-        auto stars = intIn(r[1], 0, 3);
-        auto score = intIn(r[2], 0, INT_MAX);
-        if (!state) return which + " has state " + shown(r[0]) + " (not -1, 0 or 1)";
-        if (!stars) return which + " has stars " + shown(r[1]) + " (not 0 to 3)";
-        if (!score) return which + " has score " + shown(r[2]) + " (not a whole number 0 or more)";
-        out.push_back({*state, *stars, *score});
+        std::string bad;
+        if (!r.is_array() || r.size() != 3) {
+            bad = which + " is not a list of three integers";
+        } else {
+            auto state = intIn(r[0], -1, 1);
+            auto stars = intIn(r[1], 0, 3);
+            auto score = intIn(r[2], 0, INT_MAX);
+            if (!state)
+                bad = which + " has state " + shown(r[0]) + " (not -1, 0 or 1)";
+            else if (!stars)
+                bad = which + " has stars " + shown(r[1]) + " (not 0 to 3)";
+            else if (!score)
+                bad = which + " has score " + shown(r[2]) + " (not a whole number 0 or more)";
+            else
+                out[i] = {*state, *stars, *score};
+        }
+        if (why.empty()) why = bad;
     }
-    return "";
+    if (extra) extra->levels = piecesFrom(j, 3);
+    return why;
 }
 
-std::string ComInfo::readGoodsState(const std::string& text, GoodsRecord& out) {
+std::string ComInfo::readGoodsState(const std::string& text, GoodsRecord& out,
+                                    StoredExtras* extra) {
+    out = defaultGoodsState();
+    if (extra) extra->items.clear(), extra->goods.clear();
     json j = json::parse(text, nullptr, false);
     if (j.is_discarded()) return "not readable as a list";
-    if (!j.is_array() || j.size() != 2) return "not a list of the coin balance and the item counts";
-    auto coins = intIn(j[0], 0, INT_MAX);
-    if (!coins) return "has coin balance " + shown(j[0]) + " (not a whole number 0 or more)";
-    if (!j[1].is_array() || j[1].size() != 3) return "does not hold three item counts";
-    GoodsRecord g;
-    g.coins = *coins;
-    for (std::size_t i = 0; i < 3; ++i) {
-        auto n = intIn(j[1][i], 0, INT_MAX);
-        if (!n) return "has item count " + shown(j[1][i]) + " (not a whole number 0 or more)";
-        g.items[i] = *n;
+    if (!j.is_array() || j.size() < 2) return "not a list of the coin balance and the item counts";
+    std::string why;
+    if (auto coins = intIn(j[0], 0, INT_MAX))
+        out.coins = *coins;
+    else
+        why = "has coin balance " + shown(j[0]) + " (not a whole number 0 or more)";
+    const json& items = j[1];
+    if (!items.is_array()) {
+        // Not the shape of a goods record at all: nothing past it is kept either.
+        return "not a list of the coin balance and the item counts";
+    } else {
+        if (items.size() < 3 && why.empty()) why = "does not hold three item counts";
+        for (std::size_t i = 0; i < std::min<std::size_t>(items.size(), 3); ++i) {
+            if (auto n = intIn(items[i], 0, INT_MAX))
+                out.items[i] = *n;
+            else if (why.empty())
+                why = "has item count " + shown(items[i]) + " (not a whole number 0 or more)";
+        }
+        if (extra) extra->items = piecesFrom(items, 3);
     }
-    out = g;
-    return "";
+    if (extra) extra->goods = piecesFrom(j, 2);
+    return why;
 }
 
 namespace {
@@ -171,20 +222,18 @@ void ComInfo::loadFrom(std::unique_ptr<DataCookie> c) {
     unsavedSaid_ = false;  // a new game (or a store opened again) says it again
     auto& data = cookie_->getData();
     // The two keys are independent: a broken or missing one never costs the other its value.
+    // A bad field gets its default and the good ones stay; the value as it was is copied aside
+    // once, and the mended one (with anything past the known fields) takes its place.
+    extras_ = {};
     auto levels = data.find(LevelStateKey);
     if (levels == data.end()) {
         LevelState = defaultLevelState();
         data[LevelStateKey] = toText(LevelState);
         cookie_->flush();
     } else {
-        std::vector<std::array<int, 3>> read;
-        std::string why = readLevelState(levels->second, read);
-        if (why.empty()) {
-            LevelState = read;
-        } else {
-            LevelState = defaultLevelState();
-            replaceBroken(*cookie_, LevelStateKey, why, toText(LevelState));
-        }
+        std::string why = readLevelState(levels->second, LevelState, &extras_);
+        if (!why.empty())
+            replaceBroken(*cookie_, LevelStateKey, why, toText(LevelState, extras_.levels));
     }
     auto goods = data.find(GoodsStateKey);
     if (goods == data.end()) {
@@ -192,28 +241,23 @@ void ComInfo::loadFrom(std::unique_ptr<DataCookie> c) {
         data[GoodsStateKey] = toText(GoodsState);
         cookie_->flush();
     } else {
-        GoodsRecord read;
-        std::string why = readGoodsState(goods->second, read);
-        if (why.empty()) {
-            GoodsState = read;
-        } else {
-            GoodsState = defaultGoodsState();
-            replaceBroken(*cookie_, GoodsStateKey, why, toText(GoodsState));
-        }
+        std::string why = readGoodsState(goods->second, GoodsState, &extras_);
+        if (!why.empty()) replaceBroken(*cookie_, GoodsStateKey, why, toText(GoodsState, extras_));
     }
+    FullscreenChoice::attach(*cookie_);
 }
 
 bool ComInfo::updateCookie() {
     if (HoldSaves) return true;
     DataCookie& c = cookie();
-    c.getData()[LevelStateKey] = toText(LevelState);
+    c.getData()[LevelStateKey] = toText(LevelState, extras_.levels);
     return c.flush() && c.persistent();
 }
 
 bool ComInfo::updateGoodsCookie() {
     if (HoldSaves) return true;
     DataCookie& c = cookie();
-    c.getData()[GoodsStateKey] = toText(GoodsState);
+    c.getData()[GoodsStateKey] = toText(GoodsState, extras_);
     return c.flush() && c.persistent();
 }
 
@@ -279,7 +323,7 @@ int ComInfo::balance() { return std::max(GoodsState.coins, 0); }
 
 bool ComInfo::addCoins(int n) {
     GoodsState.coins = cappedAdd(GoodsState.coins, std::max(n, 0));
-    return saveKey(GoodsStateKey, toText(GoodsState));
+    return saveKey(GoodsStateKey, toText(GoodsState, extras_));
 }
 
 bool ComInfo::spendCoins(int cost, const std::array<int, 3>& counts) {
@@ -287,13 +331,13 @@ bool ComInfo::spendCoins(int cost, const std::array<int, 3>& counts) {
     GoodsState.coins = balance() - cost;
     for (size_t i = 0; i < counts.size(); ++i)
         GoodsState.items[i] = cappedAdd(GoodsState.items[i], std::max(counts[i], 0));
-    return saveKey(GoodsStateKey, toText(GoodsState));
+    return saveKey(GoodsStateKey, toText(GoodsState, extras_));
 }
 
 bool ComInfo::setItemCount(int item, int n) {
     if (item >= 0 && size_t(item) < GoodsState.items.size())
         GoodsState.items[size_t(item)] = std::max(n, 0);
-    return saveKey(GoodsStateKey, toText(GoodsState));
+    return saveKey(GoodsStateKey, toText(GoodsState, extras_));
 }
 
 bool ComInfo::recordLevelEnd(int level, bool won, int stars, int score, const std::string* ghost) {
@@ -309,11 +353,11 @@ bool ComInfo::recordLevelEnd(int level, bool won, int stars, int score, const st
     // The next level opens only if it is locked: its stars and best score survive a replay.
     if (won && size_t(level) + 1 < levels.size() && levels[size_t(level) + 1][STATE] == -1)
         levels[size_t(level) + 1] = {0, 0, 0};
-    if (!ghost) return saveKey(LevelStateKey, toText(LevelState));
+    if (!ghost) return saveKey(LevelStateKey, toText(LevelState, extras_.levels));
     // The record and the run's path: both or neither reach the file.
     if (HoldSaves) return true;
     DataCookie& c = cookie();
-    c.getData()[LevelStateKey] = toText(LevelState);
+    c.getData()[LevelStateKey] = toText(LevelState, extras_.levels);
     c.getData()[ghostKey(level)] = *ghost;
     return c.flushTogether({LevelStateKey, ghostKey(level)}) && c.persistent();
 }
@@ -323,12 +367,22 @@ bool ComInfo::recordBestScore(int level, int score) {
         auto& best = LevelState[size_t(level)][SCORE];
         best = std::max(best, score);
     }
-    return saveKey(LevelStateKey, toText(LevelState));
+    return saveKey(LevelStateKey, toText(LevelState, extras_.levels));
 }
 
+bool ComInfo::anotherCopyRunning() { return cookie_ && cookie_->heldByAnotherCopy(); }
+
 bool ComInfo::reportSave(bool saved, const char* who) {
-    if (saved || unsavedSaid_) return saved;
+    if (saved) {
+        if (unsavedSaid_) std::cerr << who << ": progress is being saved again\n";
+        unsavedSaid_ = false;
+        return saved;
+    }
+    if (unsavedSaid_) return saved;
     unsavedSaid_ = true;
-    std::cerr << who << ": progress could not be saved; it lasts until the game closes\n";
+    // A second copy of the game said so once when it opened; its saves are meant to go nowhere.
+    if (anotherCopyRunning()) return saved;
+    std::cerr << who << ": progress could not be saved (" << cookie().lastError()
+              << "); it lasts until the game closes unless a later save works\n";
     return saved;
 }

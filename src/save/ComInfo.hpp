@@ -23,6 +23,14 @@ struct GoodsRecord {
     friend bool operator==(const GoodsRecord&, const GoodsRecord&) = default;
 };
 
+// What a newer version's store holds past the fields this one knows, as JSON text of the pieces
+// joined by commas: level records past the third, item counts past the third, goods fields past
+// the item counts. Kept as they were read and written back with the known fields.
+struct StoredExtras {
+    std::string levels, items, goods;
+    friend bool operator==(const StoredExtras&, const StoredExtras&) = default;
+};
+
 class ComInfo {
   public:
     // Opens the store in the runtime's data folder and loads (or initialises) both lists. The
@@ -69,11 +77,13 @@ class ComInfo {
     // disk, also when the store is in memory only (the in-memory list keeps its new value).
     static bool updateCookie();
     static bool updateGoodsCookie();
-    // The one report of saving: says on stderr that a save of `who` did not reach the disk,
-    // once for each opening of the store (so once a game, whichever part saved first): the game
-    // goes on with its progress in memory. Returns `saved`.
+    // The one report of saving: says on stderr that a save of `who` did not reach the disk, once
+    // until a save works again (with the reason), and then once that progress is being saved
+    // again; the game goes on with its progress in memory meanwhile. A second copy of the game
+    // said so when it opened and says nothing more. Returns `saved`.
     static bool reportSave(bool saved, const char* who);
-
+    // True when another running copy of the game holds the store (this one plays in memory).
+    static bool anotherCopyRunning();
     // The progress operations. Each changes the list in memory, saves the one key it changed in
     // one transaction, and returns whether that reached the disk (false also for a store in
     // memory only; the change stays in memory either way). Reporting is the caller's, through
@@ -105,13 +115,17 @@ class ComInfo {
     // Puts both lists back to the defaults in memory (the store is not touched). For tests.
     static void resetDefaults();
 
-    // The stored form of each list (JSON text of the nested integers), and its readers: each
-    // returns "" and fills out, or says what is wrong with the text (whose shape is checked).
-    static std::string toText(const std::vector<std::array<int, 3>>& levels);
-    static std::string toText(const GoodsRecord& goods);
-    static std::string readLevelState(const std::string& text,
-                                      std::vector<std::array<int, 3>>& out);
-    static std::string readGoodsState(const std::string& text, GoodsRecord& out);
+    // The stored form of each list (JSON text of the nested integers, with what a newer version
+    // keeps past the known fields), and its readers. Each field is read on its own: out holds
+    // every good field and the default for a bad one; the reader returns "" when all were good,
+    // or says what was wrong first. extra receives what lies past the known fields.
+    static std::string toText(const std::vector<std::array<int, 3>>& levels,
+                              const std::string& extraLevels = {});
+    static std::string toText(const GoodsRecord& goods, const StoredExtras& extra = {});
+    static std::string readLevelState(const std::string& text, std::vector<std::array<int, 3>>& out,
+                                      StoredExtras* extra = nullptr);
+    static std::string readGoodsState(const std::string& text, GoodsRecord& out,
+                                      StoredExtras* extra = nullptr);
 
     // What construction does, on a given folder (tests and tools; the root uses the runtime's).
     static void load(const std::filesystem::path& dataDir);
@@ -125,4 +139,5 @@ class ComInfo {
     static void loadFrom(std::unique_ptr<DataCookie> cookie);
     static std::unique_ptr<DataCookie> cookie_;
     static bool unsavedSaid_;
+    static StoredExtras extras_;  // what the store holds past the known fields
 };

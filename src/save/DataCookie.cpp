@@ -36,13 +36,48 @@ fs::path moveAside(const fs::path& file, std::string& why) {
     // A log left beside the old file must not be read into the new one.
     for (const char* journal : rt::KeyValueStore::kJournalSuffixes) {
         fs::path j = file.string() + journal;
-        if (fs::exists(j, ec)) fs::rename(j, target.string() + journal, ec);
+        if (fs::exists(fs::symlink_status(j, ec))) fs::rename(j, target.string() + journal, ec);
         if (ec) fs::remove(j, ec);
     }
     return target;
 }
 
+// Sets aside every symbolic link standing where the store or its journals belong, as links
+// (never followed, their targets untouched). Returns what was set aside, or empty with why.
+std::vector<fs::path> moveLinksAside(const fs::path& file, std::string& why) {
+    std::vector<fs::path> moved;
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(file, ec))) {
+        fs::path aside = moveAside(file, why);
+        if (aside.empty()) return {};
+        moved.push_back(aside);
+    }
+    for (const char* journal : rt::KeyValueStore::kJournalSuffixes) {
+        fs::path j = file.string() + journal;
+        if (!fs::is_symlink(fs::symlink_status(j, ec))) continue;
+        fs::path aside = j.string() + ".broken-" + std::to_string(unixTime());
+        fs::rename(j, aside, ec);
+        if (ec) {
+            why = ec.message();
+            return {};
+        }
+        moved.push_back(aside);
+    }
+    return moved;
+}
+
 const char* kMemoryOnly = "progress is kept in memory only for this run";
+
+// Once the old file is set aside: a fresh store in its place, ending the line that says so.
+std::unique_ptr<rt::KeyValueStore> startAfresh(const fs::path& dataDir, const std::string& name) {
+    auto store = rt::KeyValueStore::open(dataDir, name);
+    if (store->ok())
+        std::cerr << " and started a new one\n";
+    else
+        std::cerr << "; a new one could not be started (" << store->error() << "), so "
+                  << kMemoryOnly << "\n";
+    return store;
+}
 
 }  // namespace
 
@@ -82,24 +117,41 @@ void DataCookie::open(const fs::path& dataDir, const std::string& name) {
                           << "\n";
                 break;
             }
-            store_ = rt::KeyValueStore::open(dataDir, name);
             std::cerr << "DataCookie: the store " << file << " was not readable (" << why
                       << "); kept it as " << aside;
-            if (store_->ok())
-                std::cerr << " and started a new one\n";
-            else
-                std::cerr << "; a new one could not be started (" << store_->error() << "), so "
-                          << kMemoryOnly << "\n";
+            store_ = startAfresh(dataDir, name);
+            break;
+        }
+        case Status::Link: {
+            // Never followed: a link could lead the writes out of the data folder.
+            std::string why = store_->error(), moveWhy;
+            auto moved = moveLinksAside(file, moveWhy);
+            if (moved.empty()) {
+                std::cerr << "DataCookie: " << why << " and it could not be moved aside ("
+                          << moveWhy << "); " << kMemoryOnly << "\n";
+                store_ = rt::KeyValueStore::memory(why);
+                break;
+            }
+            std::cerr << "DataCookie: " << why << "; kept the link as " << moved.front()
+                      << " without following it";
+            store_ = startAfresh(dataDir, name);
             break;
         }
         case Status::ReadOnly:
             std::cerr << "DataCookie: the store " << file << " cannot be written ("
-                      << store_->error() << "); showing the saved progress, but " << kMemoryOnly
-                      << "\n";
+                      << store_->error() << "); "
+                      << (store_->all().empty() ? "it shows no saved progress, and "
+                                                : "showing the saved progress, but ")
+                      << kMemoryOnly << "\n";
+            break;
+        case Status::Locked:
+            std::cerr << "DataCookie: another copy of the game is running on the store " << file
+                      << "; showing the saved progress, but " << kMemoryOnly
+                      << " (the other copy keeps saving)\n";
             break;
         case Status::InTheWay:
-            std::cerr << "DataCookie: a directory stands where the store " << file
-                      << " should be; left it alone, and " << kMemoryOnly << "\n";
+            std::cerr << "DataCookie: " << store_->error() << "; left it alone, and " << kMemoryOnly
+                      << "\n";
             break;
         case Status::Unavailable:
             std::cerr << "DataCookie: cannot open the store " << file << " (" << store_->error()
@@ -150,5 +202,11 @@ bool DataCookie::flush() {
 }
 
 bool DataCookie::persistent() const { return store_->ok(); }
+
+const std::string& DataCookie::lastError() const { return store_->error(); }
+
+bool DataCookie::heldByAnotherCopy() const {
+    return store_->status() == rt::KeyValueStore::Status::Locked;
+}
 
 fs::path DataCookie::file() const { return store_->file(); }

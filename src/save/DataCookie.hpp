@@ -29,8 +29,9 @@ class DataCookie {
     std::map<std::string, std::string>& getData() { return data_; }
 
     // Writes every key that changed since the last flush (and removes erased ones). True when
-    // all of them are on disk; false (one line on stderr per failure) otherwise, in which case
-    // the record keeps its new values and the next flush tries again.
+    // all of them are on disk; false otherwise, in which case
+    // the record keeps its new values and the next flush tries again. Writes nothing to stderr:
+    // the caller reports.
     bool flush();
     // The same for one key only.
     bool flushKey(const std::string& key);
@@ -39,6 +40,11 @@ class DataCookie {
 
     // False when the values live in memory only for this run (the store could not be opened).
     bool persistent() const;
+    // True when another running copy of the game holds the store: this one shows what it saved
+    // and keeps its own progress in memory.
+    bool heldByAnotherCopy() const;
+    // Why the last write failed (or why the store is in memory only).
+    const std::string& lastError() const;
     // The file behind the store (empty when memory only).
     std::filesystem::path file() const;
 

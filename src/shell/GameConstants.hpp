@@ -21,6 +21,9 @@ inline constexpr int kTickMs = 30;
 // Simulated seconds per physics step; the root steps the world once per tick.
 inline constexpr float kWorldStepSeconds = 1.0f / 30.0f;
 
+// The levels there are (the level select's cards, the level records in the save).
+inline constexpr int kLevelCount = 3;
+
 // The bird's stage x during a run, and its height when the run starts.
 inline constexpr double kHeroX = 150;
 inline constexpr double kHeroStartY = 150;

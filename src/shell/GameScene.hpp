@@ -24,6 +24,8 @@ class GameScene : public rt::Container {
     virtual void Key_Menu() {}
     virtual void onActive();
     virtual void onDeactive();
+    // A game controller in use went away (the stage's inputLost).
+    virtual void onInputLost() {}
     virtual void onEnd();
 
   protected:

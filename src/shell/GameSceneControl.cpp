@@ -1,5 +1,6 @@
 #include "shell/GameSceneControl.hpp"
 
+#include "runtime/Buttons.hpp"
 #include "runtime/Runtime.hpp"
 #include "shell/GameScene.hpp"
 #include "shell/Plumeroc.hpp"
@@ -140,12 +141,16 @@ void GameSceneControl::setUpdateType(const std::string& type, double periodMs) {
 void GameSceneControl::openKeyboardLock(bool on) {
     if (!on) {
         keys_.remove();  // routing off, control stays
+        inputLost_.remove();
         return;
     }
     if (keys_.connected()) return;
     rt::Stage* stage = MainGameScene ? MainGameScene->stage() : nullptr;
     if (!stage && rt::Runtime::exists()) stage = rt::Runtime::get().stage().get();
     if (!stage) return;
+    inputLost_ = stage->on(rt::INPUT_LOST, [this](rt::Event&) {
+        if (auto* s = currentGameScene()) s->onInputLost();
+    });
     keys_ = stage->on<rt::KeyEvent>(rt::events::KEY_DOWN, [this](rt::KeyEvent& e) {
         auto* s = currentGameScene();
         if (e.keyCode == rt::keys::BACK) {

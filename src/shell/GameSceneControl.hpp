@@ -91,7 +91,7 @@ class GameSceneControl : public rt::EventDispatcher {
     double periodMs_ = game::kTickMs;
     std::unique_ptr<rt::Timer> timer_;
     rt::ScopedConnection frame_;
-    rt::ScopedConnection keys_;
+    rt::ScopedConnection keys_, inputLost_;
     rt::ScopedConnection focus_;
     std::weak_ptr<void> mainAlive_;
     rt::CurrentInstance<GameSceneControl> currentInstance_{_root, this};

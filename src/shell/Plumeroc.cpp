@@ -1,9 +1,19 @@
 #include "shell/Plumeroc.hpp"
 
+#include <algorithm>
+#include <iostream>
+
 #include "runtime/Runtime.hpp"
 #include "shell/BodyPicture.hpp"
 
 Plumeroc* Plumeroc::_root = nullptr;
+
+void Plumeroc::chooseLevel(int asked) {
+    gameLevel = std::clamp(asked, 0, game::kLevelCount - 1);
+    if (gameLevel != asked)
+        std::cerr << "Plumeroc: there is no level " << asked << "; playing level " << gameLevel
+                  << "\n";
+}
 
 void Plumeroc::onEnter() {
     if (worldPause || !m_world) return;

@@ -42,6 +42,9 @@ class Plumeroc : public rt::Container {
     bool IntroMusic = false;
     // 0-based level chosen on the level select.
     int gameLevel = 0;
+    // Chooses the level both runs play (the level select and the driver choose here): a number
+    // past the known levels plays the nearest one, with one line on stderr.
+    void chooseLevel(int asked);
     // While true the per-tick physics step does nothing (a run's pause).
     bool worldPause = false;
     // The one physics world (owned by the root; bursts make their bodies in it).

@@ -4,6 +4,7 @@
 
 #include "art/ArtPicture.hpp"
 #include "art/BtnSprite.hpp"
+#include "runtime/FocusRing.hpp"
 #include "save/ComInfo.hpp"
 #include "shop/PurchaseShop.hpp"
 
@@ -33,6 +34,7 @@ ShopBoard::ShopBoard(PurchaseShop* shop) : isParent(shop) {
     totalMoneyLabel->alignTo(kPanelX + kSlotCentreX, kPanelY + kBalanceCentreY);
     cancel_btn = BtnSprite::fromRow(UI_map::P_Btns01Map, 0, "cancel_btn", 15, 272);
     confirm_btn = BtnSprite::fromRow(UI_map::P_Btns01Map, 1, "confirm_btn", 325, 272);
+    rt::FocusRing::preferFocus(confirm_btn);
     addChild(cancel_btn);
     addChild(confirm_btn);
     for (int i = 0; i < int(itemsArray.size()); ++i) {

@@ -1,5 +1,6 @@
 #include "update/LoaderConfirm.hpp"
 
+#include "runtime/FocusRing.hpp"
 #include "update/DialogParts.hpp"
 #include "update/VersionUpdater.hpp"
 
@@ -10,6 +11,7 @@ LoaderConfirm::LoaderConfirm(VersionUpdater* parent) : isParent(parent) {
     bg = update_dialog::picture("IMA_Updater_Bg");
     addChild(bg);
     trueBtn = update_dialog::button(1, "trueBtn", 35, 150);
+    rt::FocusRing::preferFocus(trueBtn);
     falseBtn = update_dialog::button(0, "falseBtn", 130, 150);
     addChild(trueBtn);
     addChild(falseBtn);

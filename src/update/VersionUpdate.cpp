@@ -6,6 +6,7 @@
 
 #include "runtime/Files.hpp"
 #include "runtime/Runtime.hpp"
+#include "runtime/SafeQuote.hpp"
 #include "save/ComInfo.hpp"
 #include "shell/Debug.hpp"
 
@@ -165,6 +166,7 @@ void VersionUpdate::checkVersion() {
     opt.requireHttps = true;
     opt.maxBytes = kMaxDescriptorBytes;
     opt.stallTimeoutMs = kStallTimeoutMs;
+    opt.totalTimeoutMs = kDescriptorDeadlineMs;
     auto d = rt::Runtime::get().http().loadText(xmlUrl, std::move(cb), opt);
     // A transfer that failed at once may have ended this check already.
     if (gen == xmlGen_)
@@ -195,8 +197,8 @@ VersionUpdate::Offer VersionUpdate::readDescriptor(const std::vector<uint8_t>& b
 void VersionUpdate::xmlComplete(const std::vector<uint8_t>& body) {
     Offer offer = readDescriptor(body, currentVersion, xmlInfo);
     if (!offer.notXml.empty())
-        trace("plumeroc: update descriptor from " + xmlUrl + " is not well-formed XML (" +
-              offer.notXml + ")");
+        trace("plumeroc: update descriptor from " + rt::safeQuote(xmlUrl) +
+              " is not well-formed XML (" + offer.notXml + ")");
     if (offer.newer) apkUrl = offer.url;
     hasNewVersion = offer.newer;
     VersionUpdateEvents e(VersionUpdateEvents::VersionRefreshed);
@@ -209,7 +211,7 @@ void VersionUpdate::xmlFailed(const std::string& errorState, const std::string& 
     // Being offline is the everyday reason a check fails: that goes only to the debug lines.
     // A refused certificate or rule is worth a line on the diagnostic output.
     if (errorState != VersionUpdateEvents::XML_Error)
-        trace("plumeroc: update descriptor " + xmlUrl + ": " + message);
+        trace("plumeroc: update descriptor " + rt::safeQuote(xmlUrl) + ": " + message);
     uint64_t gen = xmlGen_;
     dispatchError(errorState);
     // A listener that started a new check keeps it.
@@ -244,6 +246,8 @@ void VersionUpdate::loadApk() {
     opt.requireHttps = true;
     opt.maxBytes = kMaxPackageBytes;
     opt.stallTimeoutMs = kStallTimeoutMs;
+    opt.minBytesPerSecond = kPackageMinBytesPerSecond;
+    opt.lowSpeedWindowMs = kStallTimeoutMs;
     auto d = rt::Runtime::get().http().stream(apkUrl, std::move(cb), opt);
     if (gen == streamGen_)
         streamLoader = std::move(d);
@@ -280,7 +284,7 @@ void VersionUpdate::streamComplete(const std::vector<uint8_t>& body) {
 }
 
 void VersionUpdate::streamFailed(const std::string& errorState, const std::string& message) {
-    trace("plumeroc: update package " + apkUrl + ": " + message);
+    trace("plumeroc: update package " + rt::safeQuote(apkUrl) + ": " + message);
     uint64_t gen = streamGen_;
     dispatchError(errorState);
     if (gen == streamGen_) cleanUp();

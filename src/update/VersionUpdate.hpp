@@ -29,6 +29,10 @@ class VersionUpdate : public rt::EventDispatcher {
     // Limits of the package download.
     static constexpr uint64_t kMaxPackageBytes = 200ull * 1024 * 1024;
     static constexpr double kStallTimeoutMs = 30000;
+    // The descriptor is a few hundred bytes: a server that has not sent it whole by then never
+    // will. The package must come at a crawl at least, averaged over the stall limit.
+    static constexpr double kDescriptorDeadlineMs = 5000;
+    static constexpr double kPackageMinBytesPerSecond = 1024;
     // A descriptor is a few lines; anything far bigger is not one.
     static constexpr uint64_t kMaxDescriptorBytes = 1024 * 1024;
 

@@ -113,6 +113,14 @@ TEST(Driver, ABadLineIsQuotedShortOnOneLine) {
     EXPECT_NE(r.err.find("(100000 bytes)"), std::string::npos) << r.err.substr(0, 600);
 }
 
+TEST(Driver, ControlBytesOfABadLineAreEscaped) {
+    auto r = drive("jump\x1b]0;owned\x07 \x1b[2J\n");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x07'), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("jump\\x1B]0;owned\\x07 \\x1B[2J"), std::string::npos) << r.err;
+}
+
 TEST(Driver, AScreenshotThatCannotBeWrittenSaysSoOnce) {
     testing::internal::CaptureStderr();
     auto r = drive("screenshot /nonexistent-folder/of/shots.png\nstate\n");
@@ -197,6 +205,44 @@ Binary runBinary(const std::string& script, const std::string& extraArgs = "") {
     std::ifstream e(errPath);
     b.err.assign(std::istreambuf_iterator<char>(e), {});
     return b;
+}
+
+// A line without end, on a script file or on standard input alike, is one malformed command:
+// exit 2 with one line quoting its start, and never read whole.
+TEST(Executable, AnEndlessLineIsMalformedOnAFileAndOnStandardInput) {
+    for (std::string input : {"--script /dev/zero", "< /dev/zero"}) {
+        SCOPED_TRACE(input);
+        TempDir dir("plumeroc-e2e");
+        std::string cmd = std::string("PLUMEROC_ASSETS='") + PLUMEROC_TEST_ASSETS +
+                          "' timeout 120 '" + PLUMEROC_EXE + "' --headless --data-dir '" +
+                          (dir.path() / "data").string() + "' --documents-dir '" +
+                          (dir.path() / "docs").string() + "' " + input + " 2>&1 >/dev/null";
+        FILE* p = popen(cmd.c_str(), "r");
+        std::string err;
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) err.append(buf, n);
+        int status = pclose(p);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2) << err;
+        auto said = err.find("plumeroc: line 1: longer than 4096 bytes");
+        ASSERT_NE(said, std::string::npos) << err;
+        EXPECT_EQ(err.find("plumeroc:", said + 1), std::string::npos) << "one line: " << err;
+        EXPECT_LT(err.find('\n', said) - said, 1000u) << err;
+        EXPECT_NE(err.find("\\x00\\x00"), std::string::npos) << err;
+    }
+}
+
+// A level past the known ones is clamped where it is chosen, so the adventure run finds its
+// background and music too.
+TEST(Executable, ALevelPastTheKnownOnesIsClampedForBothRuns) {
+    for (const char* scene : {"4", "6"}) {
+        SCOPED_TRACE(scene);
+        auto b = runBinary(std::string("level 7\nscene ") + scene + "\nticks 40\nstate\nquit\n");
+        ASSERT_EQ(b.code, 0) << b.err;
+        EXPECT_EQ(b.err.find("missing"), std::string::npos) << b.err;
+        EXPECT_NE(b.err.find("no level 7; playing level 2"), std::string::npos) << b.err;
+        EXPECT_EQ(json::parse(b.out)["root"]["gameLevel"], 2);
+    }
 }
 
 TEST(Executable, RunsAScriptAndAnswersState) {

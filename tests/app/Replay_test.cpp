@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -297,6 +298,34 @@ TEST(Replay, ARunLeftPausedAfterItsWinKeepsItsWin) {
     EXPECT_EQ(replayRun(game, lost), "");
     EXPECT_EQ(ComInfo::LevelState[0][ComInfo::STATE], 1) << "the paused win was recorded";
     EXPECT_EQ(ComInfo::LevelState[1][ComInfo::STATE], 0) << "and opened the next level";
+}
+
+// The keys' and pads' one flying hold is recorded as the stage's buttons heard it: a run flown
+// by Space and a pad's A, paused by Escape, replays in another launch like a finger-flown one.
+TEST(ReplayDriver, AKeyFlownRunReplaysTheSame) {
+    TempDir dir;
+    const std::string file = (dir.path() / "keys.rpl").string();
+    std::string script = "level 2\nscene 4\nticks 4\ntap 375 140\nticks 40\n";
+    for (int k = 0; k < 6; ++k)
+        script += k % 2 ? "pad a down\nticks 5\npad a up\nticks 6\n"
+                        : "key space down\nticks 4\nkey space up\nticks 7\n";
+    script +=
+        "key escape down\nkey escape up\nticks 40\nkey space down\nticks 3\n"
+        "key space up\nticks 400\nstate\nrecord " +
+        file + "\n";
+    auto rec = driveScript(script);
+    ASSERT_EQ(rec.code, 0) << rec.err;
+    const auto& end = rec.states.at(0)["run"];
+    ASSERT_TRUE(end.contains("endBoard"));
+    replay::Run run;
+    ASSERT_EQ(replay::readFile(file, run), "");
+    EXPECT_TRUE(std::any_of(run.inputs.begin(), run.inputs.end(), [](const replay::Input& i) {
+        return i.in.kind == rt::StageInput::ButtonKey;
+    }));
+    auto again = driveScript("ticks 5\nreplay " + file + "\nticks 400\nstate\n");
+    ASSERT_EQ(again.code, 0) << again.err;
+    for (const char* k : {"LevelScore", "LevelStar", "cameraX", "hero", "pauseBoard"})
+        EXPECT_EQ(again.states.at(0)["run"][k], end[k]) << k;
 }
 
 TEST(ReplayFile, AnotherVersionOrLevelTextIsRefused) {

@@ -249,3 +249,53 @@ TEST_F(ServicesHttp, CompletionThatDestroysTheClientEndsEveryOtherDownloadQuietl
     EXPECT_EQ(local, nullptr);
     for (auto& d : downloads) EXPECT_FALSE(d->running());
 }
+
+// A server trickling a byte now and then is never silent long enough to count as stalled: the
+// whole transfer's deadline, or its least average speed, ends it.
+struct TrickleCase {
+    const char* what;
+    double totalMs, minBytesPerSecond;
+    const char* mentions;
+};
+void PrintTo(const TrickleCase& c, std::ostream* os) { *os << c.what; }
+class HttpTrickle : public ServicesHttp, public ::testing::WithParamInterface<TrickleCase> {};
+
+TEST_P(HttpTrickle, EndsWithAnIoError) {
+    const TrickleCase& c = GetParam();
+    server.route("/drip", {200, bigBody(5000), "x", false, -1, 1, 20});
+    Outcome o;
+    rt::DownloadOptions opt;
+    opt.stallTimeoutMs = 2000;
+    opt.totalTimeoutMs = c.totalMs;
+    opt.minBytesPerSecond = c.minBytesPerSecond;
+    opt.lowSpeedWindowMs = 400;
+    auto d = http.stream(server.url("/drip"), record(o), opt);
+    pumpUntil([&] { return o.finished(); });
+    EXPECT_FALSE(o.complete);
+    EXPECT_NE(o.ioError.find(c.mentions), std::string::npos) << o.ioError;
+    EXPECT_FALSE(d->running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, HttpTrickle,
+                         ::testing::Values(TrickleCase{"deadline", 400, 0, "longer than 400 ms"},
+                                           TrickleCase{"too slow", 0, 1000, "too slow"}),
+                         NameByWhat());
+
+// An address of any length makes a short message, with no control byte in it.
+TEST_F(ServicesHttp, MessagesQuoteTheAddressCutAndEscaped) {
+    server.route("/x", {404, "no", "text/plain"});
+    Outcome o;
+    std::string url = server.url("/x?") + std::string(900000, 'a');
+    auto d = http.loadText(url, record(o));
+    pumpUntil([&] { return o.finished(); });
+    ASSERT_FALSE(o.ioError.empty());
+    EXPECT_LT(o.ioError.size(), 600u) << o.ioError.substr(0, 600);
+    EXPECT_NE(o.ioError.find("(" + std::to_string(url.size()) + " bytes)"), std::string::npos);
+
+    Outcome refused;
+    auto r = http.loadText("ftp://\x1b]0;owned\x07/x", record(refused));
+    pumpUntil([&] { return refused.finished(); });
+    EXPECT_EQ(refused.securityError.find('\x1b'), std::string::npos) << refused.securityError;
+    EXPECT_NE(refused.securityError.find("\\x1B]0;owned\\x07"), std::string::npos)
+        << refused.securityError;
+}

@@ -14,13 +14,6 @@ using Levels3 = std::vector<std::array<int, 3>>;
 const Levels3 kDefaultLevels{{0, 0, 0}, {-1, 0, 0}, {-1, 0, 0}};
 const GoodsRecord kDefaultGoods{0, {1, 1, 1}};
 
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream o;
-    o << in.rdbuf();
-    return o.str();
-}
-
 }  // namespace
 
 using ComInfoStore = SaveFixture;

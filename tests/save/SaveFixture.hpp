@@ -5,11 +5,21 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "runtime/Store.hpp"
 #include "save/ComInfo.hpp"
+
+// A file's bytes (empty when there is none).
+inline std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream o;
+    o << in.rdbuf();
+    return o.str();
+}
 
 class SaveFixture : public testing::Test {
   protected:

@@ -1,12 +1,17 @@
-// SDL events into stage input: the exact-fit mapping, the mouse as pointer and touch point 0,
-// fingers as touch points, keys, and focus delivered once per transition.
+// SDL events into stage input: the window-to-stage mapping, the mouse as pointer and touch
+// point 0, fingers as touch points, keys and pads as the stage's buttons, margin presses as the
+// one button, and focus delivered once per transition.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "runtime/Buttons.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/Stage.hpp"
 #include "runtime/sdl/SdlInput.hpp"
@@ -218,4 +223,152 @@ TEST(SdlInput, FocusTransitionsAreDeliveredOnce) {
     EXPECT_EQ(rec.take(), (std::vector<std::string>{"deactivate", "activate", "deactivate"}));
     EXPECT_FALSE(in.focused());
     EXPECT_EQ(in.handle(plain(SDL_QUIT), 960, 640), SdlInput::Result::Quit);
+}
+
+namespace {
+
+SDL_Event keyEvent(Uint32 type, SDL_Keycode sym, Uint16 mod = 0, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    e.key.repeat = repeat;
+    return e;
+}
+
+// A run that always flies, writing each change of its hold.
+struct Flyer {
+    std::vector<bool> holds;
+    std::shared_ptr<HoldTaker> taker = std::make_shared<HoldTaker>();
+    explicit Flyer(Stage& s) {
+        taker->flying = [] { return true; };
+        taker->hold = [this](bool down) { holds.push_back(down); };
+        s.buttons().setHoldTaker(taker);
+    }
+};
+
+}  // namespace
+
+TEST(SdlInput, KeysAndControllerButtonsMapToTheStagesButtons) {
+    struct KeyCase {
+        SDL_Keycode sym;
+        std::optional<Key> key;
+    } keys[] = {{SDLK_SPACE, Key::Space},   {SDLK_UP, Key::Up},          {SDLK_w, Key::W},
+                {SDLK_RETURN, Key::Enter},  {SDLK_KP_ENTER, Key::Enter}, {SDLK_TAB, Key::Tab},
+                {SDLK_LEFT, Key::Left},     {SDLK_RIGHT, Key::Right},    {SDLK_DOWN, Key::Down},
+                {SDLK_ESCAPE, Key::Escape}, {SDLK_F1, Key::F1},          {SDLK_F11, Key::F11},
+                {SDLK_a, std::nullopt},     {SDLK_F12, std::nullopt}};
+    for (auto& c : keys) EXPECT_EQ(sdl::keyOf(c.sym), c.key) << SDL_GetKeyName(c.sym);
+    struct PadCase {
+        Uint8 b;
+        std::optional<PadButton> pad;
+    } pads[] = {{SDL_CONTROLLER_BUTTON_A, PadButton::A},
+                {SDL_CONTROLLER_BUTTON_B, PadButton::B},
+                {SDL_CONTROLLER_BUTTON_BACK, PadButton::Back},
+                {SDL_CONTROLLER_BUTTON_START, PadButton::Start},
+                {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::DpadLeft},
+                {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadButton::RightShoulder},
+                {SDL_CONTROLLER_BUTTON_MISC1, std::nullopt}};
+    for (auto& c : pads) EXPECT_EQ(sdl::padButtonOf(c.b), c.pad) << int(c.b);
+}
+
+TEST(SdlInput, AKeyHeldIsOneHoldAndAltEnterIsFullscreenNotEnter) {
+    Stage stage;
+    Flyer run(stage);
+    SdlInput in(stage);
+    int toggles = 0;
+    stage.buttons().toggleFullscreen = [&] { ++toggles; };
+    in.handle(keyEvent(SDL_KEYDOWN, SDLK_SPACE), 960, 640);
+    in.handle(keyEvent(SDL_KEYDOWN, SDLK_SPACE, 0, true), 960, 640);  // repeats
+    in.handle(keyEvent(SDL_KEYDOWN, SDLK_SPACE, 0, true), 960, 640);
+    in.handle(keyEvent(SDL_KEYUP, SDLK_SPACE), 960, 640);
+    EXPECT_EQ(run.holds, (std::vector<bool>{true, false}));
+    in.handle(keyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT), 960, 640);
+    in.handle(keyEvent(SDL_KEYUP, SDLK_RETURN, KMOD_LALT), 960, 640);
+    in.handle(keyEvent(SDL_KEYDOWN, SDLK_F11), 960, 640);
+    EXPECT_EQ(toggles, 2);
+    EXPECT_EQ(run.holds.size(), 2u) << "Alt+Enter never also counts as Enter";
+}
+
+TEST(SdlInput, APressOnAMarginIsTheHoldNeverATouch) {
+    struct Case {
+        int w, h;
+        int mx, my;  // on a margin
+        int sx, sy;  // on the stage
+    } cases[] = {{400, 800, 200, 100, 200, 400}, {1600, 600, 100, 300, 800, 300}};
+    for (auto& c : cases) {
+        Stage stage;
+        Recorder rec(stage);
+        Flyer run(stage);
+        SdlInput in(stage);
+        in.handle(mouseButton(SDL_MOUSEBUTTONDOWN, c.mx, c.my), c.w, c.h);
+        in.handle(finger(SDL_FINGERDOWN, 9, float(c.mx) / c.w, float(c.my) / c.h), c.w, c.h);
+        in.handle(mouseButton(SDL_MOUSEBUTTONUP, c.mx, c.my), c.w, c.h);
+        EXPECT_EQ(run.holds, std::vector<bool>{true}) << c.w << "x" << c.h;
+        in.handle(finger(SDL_FINGERUP, 9, float(c.mx) / c.w, float(c.my) / c.h), c.w, c.h);
+        EXPECT_EQ(run.holds, (std::vector<bool>{true, false})) << c.w << "x" << c.h;
+        EXPECT_TRUE(rec.take().empty()) << "no touch, pointer or click reached the stage";
+        // On the stage a press is the touch it always was, at the mapped point.
+        in.handle(mouseButton(SDL_MOUSEBUTTONDOWN, c.sx, c.sy), c.w, c.h);
+        auto log = rec.take();
+        ASSERT_FALSE(log.empty());
+        Point p = sdl::windowToStage(c.sx, c.sy, c.w, c.h);
+        EXPECT_EQ(log[0], "touchBegin 0 " + Recorder::xy(p.x, p.y)) << c.w << "x" << c.h;
+        EXPECT_NEAR(p.x, 240, 1e-9);
+        EXPECT_NEAR(p.y, 160, 1);
+    }
+}
+
+TEST(SdlInput, AnUnknownJoystickIsNamedOnceAndIgnored) {
+    Stage stage;
+    SdlInput in(stage);
+    SDL_Event e{};
+    e.type = SDL_JOYDEVICEADDED;
+    e.jdevice.which = 0;  // no joystick system: SDL knows no controller there
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(in.handle(e, 960, 640), SdlInput::Result::Ignored);
+    EXPECT_EQ(in.handle(e, 960, 640), SdlInput::Result::Ignored);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("ignored"), std::string::npos) << err;
+    EXPECT_EQ(in.pads(), 0);
+}
+
+TEST(SdlInput, AVirtualPadComesFliesAndGoes) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                          SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    Stage stage;
+    Flyer run(stage);
+    int lost = 0;
+    auto l = stage.on(INPUT_LOST, [&](Event&) { ++lost; });
+    {
+        SdlInput in(stage);
+        SDL_Event e;
+        auto pump = [&] {
+            SDL_GameControllerUpdate();
+            while (SDL_PollEvent(&e)) in.handle(e, 960, 640);
+        };
+        pump();
+        ASSERT_EQ(in.pads(), 1);
+        SDL_Joystick* j = SDL_JoystickOpen(index);
+        ASSERT_NE(j, nullptr) << SDL_GetError();
+        SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_A, 1);
+        pump();
+        EXPECT_EQ(run.holds, std::vector<bool>{true});
+        SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_A, 0);
+        pump();
+        SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+        pump();
+        EXPECT_EQ(run.holds, (std::vector<bool>{true, false, true})) << "the trigger flies too";
+        SDL_JoystickClose(j);
+        SDL_JoystickDetachVirtual(index);
+        pump();
+        EXPECT_EQ(in.pads(), 0);
+        EXPECT_EQ(run.holds, (std::vector<bool>{true, false, true, false}));
+        EXPECT_EQ(lost, 1);
+    }
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 }

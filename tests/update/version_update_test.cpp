@@ -320,6 +320,20 @@ TEST_F(Checker, PackageFailuresWriteNothing) {
     EXPECT_TRUE(handedOver().empty());
 }
 
+// A package address of any length makes one short line: quoted cut, with its length.
+TEST_F(Checker, AHugePackageAddressIsQuotedCut) {
+    const std::string url = https.url("/missing.apk?") + std::string(900000, 'a');
+    auto v = compared(url);
+    testing::internal::CaptureStderr();
+    v->loadApk();
+    settle();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(outcomes(), std::vector<std::string>{"versionError"});
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err.substr(0, 2000);
+    EXPECT_LT(err.size(), 1500u) << err.substr(0, 2000);
+    EXPECT_NE(err.find("(" + std::to_string(url.size()) + " bytes)"), std::string::npos) << err;
+}
+
 TEST_F(Checker, PackageThatCannotBeWrittenIsADownloadError) {
     https.file("/p.apk", package(1000));
     // A file where the package's folder should be.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "art/UI_map.hpp"
+#include "runtime/Buttons.hpp"
 #include "runtime/Stage.hpp"
 #include "update/UpdateFixture.hpp"
 #include "update/VersionUpdater.hpp"
@@ -259,4 +260,14 @@ TEST(ProgressText, ShortestFormCutToFourCharacters) {
     } cases[] = {{0.5, "0.5"}, {0.123456, "0.12"}, {1, "1"},      {0, "0"},
                  {0.1, "0.1"}, {0.07, "0.07"},     {1e-7, "1e-7"}};
     for (auto& c : cases) EXPECT_EQ(VersionUpdater::progressText(c.r), c.text) << c.r;
+}
+
+TEST_F(Dialogs, EnterPressesYesTheDialogsLikelyButton) {
+    start("1.0.2", "");
+    ASSERT_NE(layer->loaderConfirm, nullptr);
+    auto& buttons = runtime().stage()->buttons();
+    buttons.key(rt::Key::Enter, true);
+    buttons.key(rt::Key::Enter, false);
+    EXPECT_EQ(layer->loaderConfirm, nullptr) << "the dialog answered";
+    EXPECT_NE(layer->loaderBoard, nullptr) << "yes, not no: the download shows";
 }

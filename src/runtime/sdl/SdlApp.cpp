@@ -26,6 +26,7 @@ namespace {
 
 RenderStats g_lastStats;
 const GpuRenderer* g_current = nullptr;
+SDL_Window* g_window = nullptr;  // the window that runs now
 
 // Owns the SDL objects in the order they must go: textures, renderer, window, SDL itself.
 struct Video {
@@ -36,6 +37,7 @@ struct Video {
     ~Video() {
         if (gpu) g_lastStats = gpu->stats();
         g_current = nullptr;
+        g_window = nullptr;
         gpu.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
@@ -198,6 +200,12 @@ bool isSoftwareRasterizer(std::string_view glRenderer) {
 
 RenderStats renderStats() { return g_current ? g_current->stats() : g_lastStats; }
 
+void setWindowTitle(const std::string& title) {
+    if (g_window) SDL_SetWindowTitle(g_window, title.c_str());
+}
+
+std::string windowTitle() { return g_window ? SDL_GetWindowTitle(g_window) : std::string(); }
+
 int runWindow(RuntimeConfig cfg, const WindowOptions& options, const std::function<void()>& build,
               const std::function<void()>& teardown) {
     WindowOptions opt = options;
@@ -211,6 +219,10 @@ int runWindow(RuntimeConfig cfg, const WindowOptions& options, const std::functi
         return 1;
     }
     v.inited = true;
+    // Game controllers come and go as SDL reports them (SDL's own controller database); a
+    // machine without joystick support plays on without them.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "No game controllers: %s\n", SDL_GetError());
     v.window = SDL_CreateWindow(opt.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 std::max(1, opt.width), std::max(1, opt.height),
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -226,12 +238,20 @@ int runWindow(RuntimeConfig cfg, const WindowOptions& options, const std::functi
     v.gpu = std::make_unique<GpuRenderer>(v.renderer);
     v.gpu->setStretch(opt.stretch);
     g_current = v.gpu.get();
+    g_window = v.window;
 
     int code = 0;
     try {
         // A window lives in real time, or on a virtual clock it moves by real time.
         cfg.clock = opt.driveClock ? EventLoop::ClockKind::Virtual : EventLoop::ClockKind::Real;
         Runtime runtime(std::move(cfg));
+        // Desktop fullscreen keeps the stage's proportions: the renderer fits it to any size.
+        runtime.setFullscreenHandler([w = v.window](bool on) {
+            if (SDL_SetWindowFullscreen(w, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+                return true;
+            std::fprintf(stderr, "Cannot change fullscreen: %s\n", SDL_GetError());
+            return false;
+        });
 #ifdef __ANDROID__
         registerAndroidExtensions();  // before the game, which looks them up by id
 #endif

@@ -42,6 +42,10 @@ int runWindow(RuntimeConfig cfg, const WindowOptions& opt, const std::function<v
 // renderer instead of those.
 bool isSoftwareRasterizer(std::string_view glRenderer);
 
+// The title of the window that runs now (nothing without one), and what it says.
+void setWindowTitle(const std::string& title);
+std::string windowTitle();
+
 // The renderer's counters of the window that runs now, or of the last one when none does.
 // Setting PLUMEROC_RENDER_STATS=1 in the environment prints them when the window closes.
 RenderStats renderStats();

@@ -13,6 +13,7 @@
 
 #include "runtime/EventLoop.hpp"
 #include "runtime/Http.hpp"
+#include "runtime/SafeQuote.hpp"
 #include "runtime/Scoped.hpp"
 
 namespace rt {
@@ -49,7 +50,8 @@ class FetchDownload : public Download, public std::enable_shared_from_this<Fetch
     void start() {
         running_ = true;
         if (opt_.requireHttps && !isHttps(url_)) {
-            finishLater([this] { fail(false, "refused: not an https address: " + url_); });
+            finishLater(
+                [this] { fail(false, "refused: not an https address: " + safeQuote(url_)); });
             return;
         }
         id_ = nextId++;
@@ -62,9 +64,10 @@ class FetchDownload : public Download, public std::enable_shared_from_this<Fetch
         attr.onsuccess = &FetchDownload::onSuccess;
         attr.onerror = &FetchDownload::onError;
         attr.onprogress = &FetchDownload::onProgressCb;
-        lastByteAt_ = loop_.now();
+        lastByteAt_ = startedAt_ = windowStart_ = loop_.now();
         fetch_ = emscripten_fetch(&attr, url_.c_str());
-        if (opt_.stallTimeoutMs > 0 || opt_.connectTimeoutMs > 0)
+        if (opt_.stallTimeoutMs > 0 || opt_.connectTimeoutMs > 0 || opt_.totalTimeoutMs > 0 ||
+            opt_.minBytesPerSecond > 0)
             watch_ = loop_.addPoller([this](double now) { watch(now); });
     }
 
@@ -95,7 +98,7 @@ class FetchDownload : public Download, public std::enable_shared_from_this<Fetch
         std::vector<uint8_t> body(f->data, f->data + f->numBytes);
         d->finishLater([d, body = std::move(body)] {
             if (d->opt_.maxBytes > 0 && body.size() > d->opt_.maxBytes)
-                return d->fail(true, "too large: " + d->url_);
+                return d->fail(true, "too large: " + safeQuote(d->url_));
             // The browser hands the bytes over at the end: a taker of pieces gets them as one.
             bool taken = d->streamed_ && d->cb_.onData;
             if (taken) d->cb_.onData(body.data(), body.size());
@@ -112,7 +115,7 @@ class FetchDownload : public Download, public std::enable_shared_from_this<Fetch
         auto d = of(f);
         if (!d) return;
         std::string why = f->status ? "HTTP " + std::to_string(f->status) : "cannot reach";
-        d->finishLater([d, why] { d->fail(true, why + ": " + d->url_); });
+        d->finishLater([d, why] { d->fail(true, why + ": " + safeQuote(d->url_)); });
     }
     static void onProgressCb(emscripten_fetch_t* f) {
         auto d = of(f);
@@ -120,8 +123,9 @@ class FetchDownload : public Download, public std::enable_shared_from_this<Fetch
         double loaded = double(f->dataOffset + f->numBytes), total = double(f->totalBytes);
         d->lastByteAt_ = d->loop_.now();
         d->gotBytes_ = true;
+        d->loaded_ = loaded;
         if (d->opt_.maxBytes > 0 && loaded > double(d->opt_.maxBytes)) {
-            d->finishLater([d] { d->fail(true, "too large: " + d->url_); });
+            d->finishLater([d] { d->fail(true, "too large: " + safeQuote(d->url_)); });
             return;
         }
         // Progress counts bytes handed over; a taker of pieces has none until the end.
@@ -136,8 +140,24 @@ class FetchDownload : public Download, public std::enable_shared_from_this<Fetch
     void watch(double now) {
         if (!running_ || pending_.pending()) return;
         double limit = gotBytes_ ? opt_.stallTimeoutMs : opt_.connectTimeoutMs;
-        if (limit > 0 && now - lastByteAt_ > limit)
-            finishLater([this] { fail(true, "timed out: " + url_); });
+        if (limit > 0 && now - lastByteAt_ > limit) {
+            finishLater([this] { fail(true, "timed out: " + safeQuote(url_)); });
+            return;
+        }
+        // The whole transfer's deadline, and its least average speed over each window.
+        if (opt_.totalTimeoutMs > 0 && now - startedAt_ > opt_.totalTimeoutMs) {
+            finishLater([this] { fail(true, "took too long: " + safeQuote(url_)); });
+            return;
+        }
+        if (opt_.minBytesPerSecond > 0 && opt_.lowSpeedWindowMs > 0 &&
+            now - windowStart_ >= opt_.lowSpeedWindowMs) {
+            if ((loaded_ - windowBytes_) * 1000.0 / (now - windowStart_) < opt_.minBytesPerSecond) {
+                finishLater([this] { fail(true, "too slow: " + safeQuote(url_)); });
+                return;
+            }
+            windowStart_ = now;
+            windowBytes_ = loaded_;
+        }
     }
     // The outcome goes out on the loop's next turn; progress already queued goes first.
     void finishLater(std::function<void()> fn) {
@@ -167,6 +187,8 @@ class FetchDownload : public Download, public std::enable_shared_from_this<Fetch
     uintptr_t id_ = 0;
     emscripten_fetch_t* fetch_ = nullptr;
     double lastByteAt_ = 0;
+    double startedAt_ = 0, windowStart_ = 0;  // on the loop's clock
+    double loaded_ = 0, windowBytes_ = 0;
     DelayedCall pending_;
     ScopedPulse watch_;
 };

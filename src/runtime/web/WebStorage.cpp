@@ -43,11 +43,30 @@ EM_JS(void, js_mountStorage, (const char* dirName), {
     }
     // A page on its way out writes back what it has (nothing when nothing changed).
     addEventListener("pagehide", function() { Module.plumerocSyncStorage(); });
-    FS.syncfs(true, function(err) {
-        if (err) return inMemory(err.message || err);
-        Module.plumerocStoragePersistent = true;
-        Module.plumerocStorageReady = true;
-    });
+    // Reads the saved copy; only the page that holds the store ever writes it back.
+    var reading = false;
+    var read = function(holder) {
+        if (reading) return;
+        reading = true;
+        Module.plumerocStoreHeld = holder;
+        FS.syncfs(true, function(err) {
+            if (err) return inMemory(err.message || err);
+            Module.plumerocStoragePersistent = holder;
+            Module.plumerocStorageReady = true;
+            if (!holder)
+                console.log("store: another page of the game holds the saved progress; showing " +
+                            "it, but playing on with progress in memory only in this page");
+        });
+    };
+    // Every page reads its own copy of the folder and writes it back whole: two pages writing
+    // would lose each other's progress. So one page at a time holds the store, for as long as
+    // it lives (the browser lets go when it closes); where there are no Web Locks, as before.
+    if (!(typeof navigator !== "undefined" && navigator.locks && navigator.locks.request))
+        return read(true);
+    navigator.locks.request("plumeroc-store:" + dir, {ifAvailable: true}, function(lock) {
+        read(!!lock);
+        if (lock) return new Promise(function() {});
+    }).catch(function(e) { read(true); });
 });
 
 // From inside a commit: the write-back starts on a later turn of the page, when the write has

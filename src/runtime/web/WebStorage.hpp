@@ -4,7 +4,9 @@
 // to any store (SQLite's commit hook) the folder is written back to IndexedDB in one
 // transaction, so the saved copy is always the folder as it stood between two writes: the old
 // or the new value, never a torn one. Where IndexedDB refuses (private browsing), one console
-// line says so and the game plays on with its store in memory.
+// line says so and the game plays on with its store in memory. One page of a profile at a time
+// holds the store (the Web Locks API, for the page's lifetime): a second page reads the saved
+// copy, never writes it back, and says so once on the console.
 
 #include <string>
 
@@ -13,7 +15,8 @@ namespace rt::web {
 // Mounts dir and starts reading the saved copy; ready() turns true when it is in place.
 void mountStorage(const std::string& dir);
 bool storageReady();
-// Whether writes reach IndexedDB (false: private browsing, or the browser refused).
+// Whether writes reach IndexedDB (false: private browsing, the browser refused, or another page
+// holds the store).
 bool storagePersistent();
 
 }  // namespace rt::web
