@@ -16,8 +16,9 @@
 //   frame phase i64 (microseconds to the next frame pulse), frame offset i32 (nanoseconds the
 //     pulse grid lies off that microsecond)
 //   carried bursts u16, each its remaining life i64 (microseconds)
-//   inputs u32, each: time i64 (microseconds from the start), tick u32, kind u8, id i32,
-//     x f64, y f64, ctrl u8
+//   inputs u32, each: time i64 (microseconds from the start), tick u32, kind u8 (an
+//     rt::StageInput::Kind: touches, the pointer, the stage's keys, focus, the buttons' keys,
+//     pads and margin presses), id i32, x f64, y f64, ctrl u8
 //   end: time i64, tick u32, outcome u8 (1 won, 0 lost), score i32, stars u8, bird x f64, y f64
 //   nothing after it
 //
