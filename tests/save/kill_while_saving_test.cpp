@@ -1,10 +1,12 @@
 // A process killed at any moment while saving leaves each key with the last value it finished
 // writing, or the one it was writing: never a torn value, never an older one.
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <random>
 
 #include "SaveFixture.hpp"
@@ -38,6 +40,22 @@ struct Step {
     _exit(0);
 }
 
+// Reads one record, waiting until deadline at most; false at the deadline or the pipe's end.
+bool readStep(int fd, Step& s, std::chrono::steady_clock::time_point deadline) {
+    auto* p = reinterpret_cast<char*>(&s);
+    size_t got = 0;
+    while (got < sizeof s) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd pfd{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&pfd, 1, int(left.count())) <= 0) return false;
+        ssize_t n = read(fd, p + got, sizeof s - got);
+        if (n <= 0) return false;
+        got += size_t(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 using KillWhileSaving = SaveFixture;
@@ -58,20 +76,30 @@ TEST_F(KillWhileSaving, EveryKeyHoldsACompleteValueThatWasWritten) {
             saveForever(dir, next, fds[1]);
         }
         close(fds[1]);
-        // Let it get going, then kill it mid-stride (value 0 stands for "never written").
-        usleep(round == 0 ? 50000 : std::uniform_int_distribution<int>(2000, 30000)(rng));
+        int started[2] = {-1, -1}, done[2] = {-1, -1};
+        auto note = [&](const Step& s) {
+            if (s.what < 0 || s.what > 3) return false;
+            int* slot = s.what % 2 ? &done[s.what / 2] : &started[s.what / 2];
+            *slot = s.value;
+            return true;
+        };
+        // Let it finish one save of each key (however slow a loaded machine makes that), then
+        // kill it after a random while, mid-stride (value 0 stands for "never written").
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        Step s{};
+        bool bad = false;
+        while (done[1] < 0 && !bad && readStep(fds[0], s, deadline)) bad = !note(s);
+        bool saved = done[1] >= 0;
+        if (saved && !bad) usleep(std::uniform_int_distribution<int>(0, 30000)(rng));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
+        ASSERT_FALSE(bad) << "pipe record " << s.what << " " << s.value;
+        ASSERT_TRUE(saved) << "nothing saved within 120 s";
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child was still saving";
 
-        int started[2] = {-1, -1}, done[2] = {-1, -1};
-        Step s;
-        while (read(fds[0], &s, sizeof s) == sizeof s) {
-            ASSERT_TRUE(s.what >= 0 && s.what <= 3) << "pipe record " << s.what << " " << s.value;
-            int* slot = s.what % 2 ? &done[s.what / 2] : &started[s.what / 2];
-            *slot = s.value;
-        }
+        while (read(fds[0], &s, sizeof s) == sizeof s)
+            ASSERT_TRUE(note(s)) << "pipe record " << s.what << " " << s.value;
         close(fds[0]);
 
         testing::internal::CaptureStderr();

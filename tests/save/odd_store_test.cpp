@@ -33,7 +33,8 @@ bool has(const std::string& s, const std::string& part) {
     return s.find(part) != std::string::npos;
 }
 
-// A child process (so a hang, a mount or a lock is its own) running body, at most 20 s.
+// A child process (so a hang, a mount or a lock is its own) running body, at most 120 s: a
+// bound on a hang, generous enough for a loaded machine and a sanitizer build.
 struct Child {
     pid_t pid;
     fs::path errFile;
@@ -53,7 +54,7 @@ Child spawn(const std::function<int()>& body) {
         ("plumeroc-child-err-" + std::to_string(getpid()) + "-" + std::to_string(++n));
     pid_t pid = fork();
     if (pid == 0) {
-        alarm(20);
+        alarm(120);
         if (!std::freopen(errFile.c_str(), "w", stderr)) _exit(91);
         int code = body();
         std::fflush(stderr);
@@ -412,6 +413,7 @@ TEST_F(OddStore, TheHoldEndsWithTheProcess) {
         pause();
         return 0;
     });
+    close(ready[1]);  // so a child that dies first ends the wait
     ASSERT_TRUE(awaitNudge(ready[0]));
     auto held = raw();
     EXPECT_EQ(held->status(), rt::KeyValueStore::Status::Locked);
