@@ -37,6 +37,7 @@ enum class Key {
     Menu,
     Back
 };
+inline constexpr int kKeyCount = int(Key::Back) + 1;
 // A game controller's buttons (SDL's names), and its analogue inputs read as buttons.
 enum class PadButton {
     A,
@@ -61,6 +62,8 @@ enum class PadButton {
     StickLeft,
     StickRight,
 };
+
+inline constexpr int kPadButtonCount = int(PadButton::StickRight) + 1;
 
 // The headless driver's names: space, up, w, enter, tab, left, right, down, escape, backspace,
 // f1, f11; a, b, x, y, back, start, guide, leftshoulder, rightshoulder, dpup, dpdown, dpleft,

@@ -127,3 +127,37 @@ TEST(SdlWindow, KnowsOpenGlThatRunsOnTheProcessor) {
                           Case{"Adreno (TM) 640", false}, Case{"", false}})
         EXPECT_EQ(sdl::isSoftwareRasterizer(c.glRenderer), c.software) << c.glRenderer;
 }
+
+// A window whose clock the caller drives (a replay): the runtime's clock is virtual and moves only
+// by what the callback gives it, and input held off on the stage reaches nothing but what is fed.
+TEST(SdlWindow, ADrivenClockMovesOnlyByTheCallbackAndHeldInputStaysOut) {
+    sdl::WindowOptions opt;
+    opt.maxFrames = 6;
+    int64_t given = 0;
+    double clockAtEnd = -1;
+    bool virtualClock = false;
+    opt.driveClock = [&](int64_t micros) {
+        EXPECT_GE(micros, 0);
+        EXPECT_LE(micros, 250000);
+        given += micros;
+        auto& loop = Runtime::get().loop();
+        loop.advance(double(micros) / 1000.0);
+        clockAtEnd = loop.now();
+    };
+    std::vector<std::string> log;
+    std::vector<Connection> conns;
+    int code = sdl::runWindow(quietConfig(), opt, [&] {
+        virtualClock = Runtime::get().loop().clockKind() == EventLoop::ClockKind::Virtual;
+        auto& stage = *Runtime::get().stage();
+        stage.setInputBlocked(true);
+        conns.push_back(stage.on(events::TOUCH_BEGIN, [&](Event& e) {
+            log.push_back(std::to_string(int(static_cast<TouchEvent&>(e).stageX)));
+        }));
+        push(mouse(SDL_MOUSEBUTTONDOWN, 480, 160));
+        stage.feed({StageInput::TouchBegin, 0, 77, 10});
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(virtualClock);
+    EXPECT_DOUBLE_EQ(clockAtEnd, double(given) / 1000.0);
+    EXPECT_EQ(log, (std::vector<std::string>{"77"})) << "only the fed input";
+}

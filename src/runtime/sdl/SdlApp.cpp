@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -193,6 +194,7 @@ int runLoop(Runtime& runtime, Video& v, const WindowOptions& opt) {
     double firstPresent = -1;
     bool reportFirst = envFlag("PLUMEROC_FIRST_PRESENT");
 
+    auto lastTurn = std::chrono::steady_clock::now();
     auto stop = [&] { return runtime.exited() || loop.quitRequested(); };
     while (!stop()) {
         // Every input event of this turn, in order, each delivered before the next is read.
@@ -209,7 +211,16 @@ int runLoop(Runtime& runtime, Video& v, const WindowOptions& opt) {
         }
         if (quit || stop()) break;
 
-        double untilDue = loop.runDue();
+        double untilDue = 0;
+        if (opt.driveClock) {
+            auto t = std::chrono::steady_clock::now();
+            auto us = std::chrono::duration_cast<std::chrono::microseconds>(t - lastTurn).count();
+            lastTurn = t;
+            opt.driveClock(std::clamp<int64_t>(us, 0, 250000));
+            untilDue = 1.0;
+        } else {
+            untilDue = loop.runDue();
+        }
         if (stop()) break;
 
         // maxFrames counts display frames from the first present, drawn or not: a still stage
@@ -291,7 +302,8 @@ int runWindow(RuntimeConfig cfg, const WindowOptions& options, const std::functi
 
     int code = 0;
     try {
-        cfg.clock = EventLoop::ClockKind::Real;  // a window lives in real time
+        // A window lives in real time, or on a virtual clock it moves by real time.
+        cfg.clock = opt.driveClock ? EventLoop::ClockKind::Virtual : EventLoop::ClockKind::Real;
         Runtime runtime(std::move(cfg));
         // Desktop fullscreen keeps the stage's proportions: the renderer fits it to any size.
         runtime.setFullscreenHandler([w = v.window](bool on) {
