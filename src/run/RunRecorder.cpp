@@ -23,7 +23,12 @@ class Writer {
         U u = static_cast<U>(v);
         for (size_t i = 0; i < sizeof(T); ++i) out.push_back(char((u >> (8 * i)) & 0xff));
     }
-    void f64(double v) { put(std::bit_cast<uint64_t>(v)); }
+    // memcpy, not std::bit_cast: the page's C++ library has no bit_cast.
+    void f64(double v) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        put(bits);
+    }
     void raw(const char* p, size_t n) { out.append(p, n); }
     std::string out;
 };
@@ -46,7 +51,12 @@ class Reader {
         pos += sizeof(T);
         return static_cast<T>(u);
     }
-    double f64() { return std::bit_cast<double>(get<uint64_t>()); }
+    double f64() {
+        uint64_t bits = get<uint64_t>();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
     bool magic(const char* m) {
         if (bytes.size() < 8 || std::memcmp(bytes.data(), m, 8) != 0) {
             why = "not a file of this kind (no magic)";
