@@ -3,6 +3,11 @@
 // it, clear and present). It reports the first present the same way the game does when
 // PLUMEROC_FIRST_PRESENT is set, and stops after PLUMEROC_EXIT_AFTER_FRAMES frames (default 60).
 // With --picture it also draws one picture each frame (see bench/startup_window.py).
+//
+// bare_window --seconds S [--software] is the floor of bench/window_cpu.py instead: it clears
+// and presents every frame (paced to 60 a second) for a 1.5 s warm-up and then S seconds, and
+// prints the processor time, presents and wall time of those S seconds. --software draws with
+// SDL's software renderer (the game's renderer where OpenGL runs on the processor).
 
 #include <SDL.h>
 
@@ -11,10 +16,71 @@
 #include <cstring>
 #include <ctime>
 
+#include "CpuTime.hpp"
+
+namespace {
+
+double cpuMs() { return processCpuMs(); }
+
+// The floor: a window that clears and presents every display frame.
+int floorRun(double seconds, bool software) {
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960,
+                                     640, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Renderer* r =
+        w ? SDL_CreateRenderer(w, -1,
+                               software ? SDL_RENDERER_SOFTWARE
+                                        : (SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC))
+          : nullptr;
+    if (!r) {
+        std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
+        return 1;
+    }
+    const double period = 1000.0 / 60.0, warmup = 1500;
+    double start = double(SDL_GetPerformanceCounter()) * 1000.0 / SDL_GetPerformanceFrequency();
+    double next = start, t0 = 0, cpu0 = 0;
+    long presents = 0;
+    bool measuring = false;
+    for (;;) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (e.type == SDL_QUIT) return 0;
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        SDL_RenderPresent(r);
+        double now = double(SDL_GetPerformanceCounter()) * 1000.0 / SDL_GetPerformanceFrequency();
+        if (measuring) ++presents;
+        if (!measuring && now - start >= warmup) {
+            measuring = true;
+            t0 = now;
+            cpu0 = cpuMs();
+        }
+        if (measuring && now - t0 >= seconds * 1000) {
+            std::printf("bench: mode floor wall_ms %.1f cpu_ms %.1f presents %ld\n", now - t0,
+                        cpuMs() - cpu0, presents);
+            break;
+        }
+        next += period;
+        if (next < now) next = now;
+        SDL_Delay(Uint32(next - now));
+    }
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(w);
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
         return 1;
+    }
+    if (argc > 2 && std::strcmp(argv[1], "--seconds") == 0) {
+        bool software = argc > 3 && std::strcmp(argv[3], "--software") == 0;
+        int code = floorRun(std::atof(argv[2]), software);
+        SDL_Quit();
+        return code;
     }
     SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960,
                                      640, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

@@ -21,6 +21,8 @@ import shutil
 import statistics
 import subprocess
 import sys
+
+from display import ensure_display
 import tempfile
 import time
 
@@ -54,11 +56,7 @@ def main():
                     help="also measure the bare window drawing one picture")
     a = ap.parse_args()
 
-    if not os.environ.get("DISPLAY") and not os.environ.get("WAYLAND_DISPLAY"):
-        xvfb = shutil.which("xvfb-run")
-        if not xvfb:
-            sys.exit("no display and no xvfb-run")
-        os.execv(xvfb, [xvfb, "-a", "-s", "-screen 0 1280x800x24", sys.executable] + sys.argv)
+    ensure_display()
 
     build = os.path.abspath(a.build)
     bare = [os.path.join(build, "bench", "bare_window")]

@@ -1,7 +1,7 @@
 // The headless driver's command reader on any script, run against one real game on virtual
 // time (made once, remade when a script makes it exit). A command may move the clock by at most
-// one virtual second here, so every input ends quickly; screenshots are skipped, since a fuzzed
-// path could name any file.
+// one virtual second here, so every input ends quickly; screenshots, records and replays are
+// skipped, since a fuzzed path could name any file (the replay fuzz target reads replays).
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -45,7 +45,8 @@ struct Game {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Game game;
     std::string script(reinterpret_cast<const char*>(data), size);
-    if (script.find("screenshot") != std::string::npos) return -1;  // not kept in the corpus
+    for (const char* files : {"screenshot", "record", "replay"})
+        if (script.find(files) != std::string::npos) return -1;  // not kept in the corpus
     if (game.runtime->exited()) game.start();
     std::istringstream in(script);
     std::ostringstream out, err;

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(level descriptor stored_value driver)
+[ ${#targets[@]} -gt 0 ] || targets=(level descriptor stored_value driver replay)
 dir=build-fuzz
 jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
 
@@ -28,6 +28,8 @@ for t in "${targets[@]}"; do
   work="$dir/corpus/$t" crashes="$dir/crashes/$t"
   mkdir -p "$work" "$crashes"
   cp -n fuzz/corpus/"$t"/* "$work"/ 2>/dev/null || true
+  # Binary seeds are not committed: the target writes its own.
+  [ "$t" != replay ] || PLUMEROC_FUZZ_SEEDS="$work" "$dir/fuzz/fuzz_$t"
   # The game's own diagnostics (a malformed level names its bad token) would flood the log.
   "$dir/fuzz/fuzz_$t" "$work" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len=65536 -artifact_prefix="$crashes/" -print_final_stats=1 \

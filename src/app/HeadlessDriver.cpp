@@ -12,9 +12,11 @@
 
 #include "app/GameHost.hpp"
 #include "app/HeadlessState.hpp"
+#include "app/Replayer.hpp"
 #include "runtime/Buttons.hpp"
 #include "runtime/Renderer.hpp"
 #include "runtime/SafeQuote.hpp"
+#include "save/ComInfo.hpp"
 #include "shell/GameConstants.hpp"
 #include "shell/GameSceneControl.hpp"
 #include "shell/Plumeroc.hpp"
@@ -219,6 +221,27 @@ class Session {
             auto pic = rt::renderStage(stage);
             std::string why = "nothing to draw";
             if (!pic || !rt::savePng(*pic, w[1], &why)) throw Failed{"screenshot: " + why};
+        } else if (c == "record") {
+            arity(w, 1, 1);
+            const auto& last = RunRecorder::lastRun();
+            if (!last) throw Failed{"record: no finished level run to record"};
+            if (std::string why = replay::writeFile(w[1], *last); !why.empty())
+                throw Failed{"record: " + w[1] + ": " + why};
+        } else if (c == "replay") {
+            arity(w, 1, 1);
+            replay::Run run;
+            if (std::string why = replay::readFile(w[1], run); !why.empty())
+                throw Failed{"replay: " + w[1] + ": " + why};
+            std::string why;
+            {
+                Replayer player(std::move(run));
+                why = player.playToEnd();
+            }
+            if (!why.empty()) throw Failed{"replay: " + w[1] + ": " + why};
+        } else if (c == "ghost") {
+            arity(w, 1, 1);
+            if (w[1] != "on" && w[1] != "off") throw Malformed{"expected on or off"};
+            ComInfo::setGhostsOn(w[1] == "on");
         } else if (c == "settle") {
             arity(w, 0, 0);
             settle();

@@ -69,6 +69,10 @@ void endProgramWideState() {
     Debug::detach();
     UI_map::unload();
     UpdateApk::resetContext();
+    // The last finished run and a replay not yet started belong to this game.
+    RunRecorder::forgetLastRun();
+    LevelGame::forgetReplay();
+    ComInfo::HoldSaves = false;
 }
 }  // namespace
 

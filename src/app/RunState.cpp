@@ -20,6 +20,12 @@ nlohmann::json levelRun(const LevelGame& run) {
         s["skillBar"] = {{"State", run.skillBar->State()}, {"counts", run.skillBar->counts()}};
     if (run.totalCoin && run.totalCoin->visible()) s["coinCounter"] = run.totalCoin->Score();
     s["tutorial"] = run.tutorialShown();
+    if (const auto& g = run.ghost())
+        s["ghost"] = {
+            {"x", g->x()},           {"y", g->y()},         {"visible", g->visible()},
+            {"flying", g->flying()}, {"frame", g->index()}, {"frames", g->path().frames.size()}};
+    else
+        s["ghost"] = nullptr;
     return s;
 }
 }  // namespace
@@ -28,7 +34,9 @@ nlohmann::json RunState::savePart() {
     auto levels = nlohmann::json::array();
     for (auto& rec : ComInfo::LevelState) levels.push_back(rec);
     const GoodsRecord& goods = ComInfo::GoodsState;
-    return {{"levelState", levels}, {"goodsState", {goods.coins, goods.items}}};
+    return {{"levelState", levels},
+            {"goodsState", {goods.coins, goods.items}},
+            {"ghosts", ComInfo::ghostsOn()}};
 }
 
 nlohmann::json RunState::runPart() {

@@ -84,7 +84,8 @@ LevelGame* ScenePilot::run() {
     return dynamic_cast<LevelGame*>(control->currentGameScene());
 }
 
-ScenePilot::Result ScenePilot::win(FlightPlanner::Options opt) {
+ScenePilot::Result ScenePilot::win(FlightPlanner::Options opt,
+                                   const std::function<void()>& whenWon) {
     Result r;
     LevelGame* game = run();
     if (!game || !game->ground || !game->hero) {
@@ -112,6 +113,7 @@ ScenePilot::Result ScenePilot::win(FlightPlanner::Options opt) {
     r.lost = r.flight.lost;
     r.failure = r.flight.failure;
     ticker.record = nullptr;
+    if (r.won && whenWon) whenWon();
     awaitBoard(ticker, r);
     return r;
 }

@@ -5,6 +5,7 @@
 // result board offers its controls. For tests and benchmarks on the headless runtime.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,9 @@ class ScenePilot {
         std::vector<uint8_t> inputs;
     };
 
-    // From a run's start (the tutorial up) or a run already playing: wins the level.
-    static Result win(FlightPlanner::Options opt = {});
+    // From a run's start (the tutorial up) or a run already playing: wins the level. whenWon
+    // runs once the bird is flying off, before the wait for the board (a test's input there).
+    static Result win(FlightPlanner::Options opt = {}, const std::function<void()>& whenWon = {});
     // From a run's start or a run already playing: lets the bird fall into the ground until it
     // bursts.
     static Result lose();

@@ -12,6 +12,7 @@
 
 #include "app/GameHost.hpp"
 #include "app/HeadlessDriver.hpp"
+#include "app/Replayer.hpp"
 #include "runtime/AssetsFolder.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/sdl/SdlApp.hpp"
@@ -33,6 +34,7 @@ struct Args {
     std::string updateUrl;
     std::string caFile;
     std::string seed;
+    std::string replay;
 };
 
 struct Flag {
@@ -54,6 +56,7 @@ const std::vector<Flag>& flags() {
         {"--update-url", "URL", [](Args& a, const std::string& v) { a.updateUrl = v; }},
         {"--ca-file", "FILE", [](Args& a, const std::string& v) { a.caFile = v; }},
         {"--seed", "N", [](Args& a, const std::string& v) { a.seed = v; }},
+        {"--replay", "FILE", [](Args& a, const std::string& v) { a.replay = v; }},
         {"--version", nullptr, [](Args& a, const std::string&) { a.version = true; }},
     };
     return f;
@@ -166,6 +169,31 @@ int main(int argc, char** argv) {
     std::unique_ptr<GameHost> game;
     rt::sdl::WindowOptions window;
     window.stretch = args.stretch;
+    // A replay plays on a virtual clock the window moves by real time, the player's input held
+    // off until it ends; a file it cannot play is one line, and the game starts as usual.
+    std::optional<replay::Run> recorded;
+    std::unique_ptr<Replayer> player;
+    if (!args.replay.empty()) {
+        replay::Run run;
+        if (std::string why = replay::readFile(args.replay, run); !why.empty())
+            std::cerr << "plumeroc: replay " << args.replay << ": " << why << std::endl;
+        else
+            recorded = std::move(run);
+    }
+    if (recorded)
+        window.driveClock = [&](int64_t micros) {
+            if (player && !player->done()) {
+                player->drive(micros);
+                return;
+            }
+            if (player) {
+                if (std::string why = player->check(); !why.empty())
+                    std::cerr << "plumeroc: replay " << args.replay << ": " << why << std::endl;
+                player.reset();
+                rt::Runtime::get().stage()->setInputBlocked(false);
+            }
+            rt::Runtime::get().loop().advance(double(micros) / 1000.0);
+        };
     int code = rt::sdl::runWindow(
         cfg, window,
         [&] {
@@ -176,7 +204,14 @@ int main(int argc, char** argv) {
             if (ComInfo::anotherCopyRunning())
                 rt::sdl::setWindowTitle(window.title +
                                         " (progress not saved: another copy is running)");
+            if (recorded) {
+                rt::Runtime::get().stage()->setInputBlocked(true);
+                player = std::make_unique<Replayer>(*recorded);
+            }
         },
-        [&] { game.reset(); });
+        [&] {
+            player.reset();
+            game.reset();
+        });
     return code;
 }

@@ -31,6 +31,7 @@ FrameTable UI_map::selectBtnsMap;
 FrameTable UI_map::btnsIconMap;
 FrameTable UI_map::btnsIcon2Map;
 FrameTable UI_map::btnsIcon3Map;
+FrameTable UI_map::ghostBtnMap;
 // Group initPMap
 FrameTable UI_map::P_C_LabelMap;
 FrameTable UI_map::P_Btns01Map;
@@ -56,7 +57,8 @@ rt::PicturePtr UI_map::SkillBarDate, UI_map::HelpFingerDate, UI_map::HelpFingerL
     UI_map::showScoreDate, UI_map::LevelBgDate, UI_map::LevelLabelDate, UI_map::LevelNumbersDate,
     UI_map::LevelTitlesDate, UI_map::LevelStarsDate, UI_map::LevelLockDate, UI_map::LevelBoardTDate,
     UI_map::groundDate, UI_map::boxDate, UI_map::grassDate, UI_map::goodsDate,
-    UI_map::selectBtnsDate, UI_map::btnsIconDate, UI_map::btnsIcon2Date, UI_map::btnsIcon3Date;
+    UI_map::selectBtnsDate, UI_map::btnsIconDate, UI_map::btnsIcon2Date, UI_map::btnsIcon3Date,
+    UI_map::ghostBtnDate;
 rt::PicturePtr UI_map::P_C_LabelDate, UI_map::P_Btns01Date, UI_map::P_Btns02Date,
     UI_map::P_Numbers01Date, UI_map::P_Numbers02Date, UI_map::P_I_BtnsDir01Date,
     UI_map::P_I_IconDate;
@@ -100,6 +102,7 @@ const std::vector<UI_map::SheetSpec>& UI_map::specs(Group g) {
         {&btnsIconMap, &btnsIconDate, "IMA_BTN_ICON", 2, 4, 50, 50},
         {&btnsIcon2Map, &btnsIcon2Date, "IMA_BTN_ICON2", 4, 2, 50, 50},
         {&btnsIcon3Map, &btnsIcon3Date, "IMA_BTN_ICON3", 2, 1, 90, 40},
+        {&ghostBtnMap, &ghostBtnDate, "IMA_GhostBtn", 4, 1, 50, 50},
     };
     static const std::vector<SheetSpec> pmap{
         {&P_C_LabelMap, &P_C_LabelDate, "IMA_PC_Label", 1, 3, 300, 30},

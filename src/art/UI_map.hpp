@@ -66,6 +66,7 @@ class UI_map {
     static FrameTable btnsIconMap;          // "IMA_BTN_ICON" 2 x 4 of 50 x 50
     static FrameTable btnsIcon2Map;         // "IMA_BTN_ICON2" 4 x 2 of 50 x 50
     static FrameTable btnsIcon3Map;         // "IMA_BTN_ICON3" 2 x 1 of 90 x 40
+    static FrameTable ghostBtnMap;          // "IMA_GhostBtn" 4 x 1 of 50 x 50 (on, off)
     // Group initPMap
     static FrameTable P_C_LabelMap;      // "IMA_PC_Label" 1 x 3 of 300 x 30
     static FrameTable P_Btns01Map;       // "IMA_P_Btns01" 2 x 2 of 60 x 40
@@ -107,7 +108,7 @@ class UI_map {
         HelpFingerPushDate, OtherGamesIconDate, PlayBtnDate, heroDate, feathersDate, effectsDate,
         showScoreDate, LevelBgDate, LevelLabelDate, LevelNumbersDate, LevelTitlesDate,
         LevelStarsDate, LevelLockDate, LevelBoardTDate, groundDate, boxDate, grassDate, goodsDate,
-        selectBtnsDate, btnsIconDate, btnsIcon2Date, btnsIcon3Date;
+        selectBtnsDate, btnsIconDate, btnsIcon2Date, btnsIcon3Date, ghostBtnDate;
     static rt::PicturePtr P_C_LabelDate, P_Btns01Date, P_Btns02Date, P_Numbers01Date,
         P_Numbers02Date, P_I_BtnsDir01Date, P_I_IconDate;
     static rt::PicturePtr UP_Btn01Date;

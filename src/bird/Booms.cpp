@@ -101,6 +101,42 @@ void Booms::forgetWorld(const b2World* world) {
     }
 }
 
+std::vector<int64_t> Booms::remainingLives() {
+    prune();
+    std::vector<int64_t> lives;
+    const int64_t now = rt::Runtime::get().loop().nowMicros();
+    for (auto& r : records_) lives.push_back(std::max<int64_t>(r.call.dueMicros() - now, 0));
+    return lives;
+}
+
+void Booms::carryOver(b2World* world, const std::vector<int64_t>& lives) {
+    while (!booArray.empty()) removeAt(booArray.size() - 1, true);
+    if (!world) return;
+    auto& loop = rt::Runtime::get().loop();
+    for (int64_t life : lives) {
+        auto picture = getFeature();
+        picture->setX(-1000);
+        picture->setY(-1000);
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position =
+            b2Vec2(-1000.0f / float(game::kWorldScale), -1000.0f / float(game::kWorldScale));
+        def.userData.pointer = BodyPicture::mark(picture);
+        b2Body* body = world->CreateBody(&def);
+        b2CircleShape circle;
+        circle.m_radius = 0.4f;
+        b2FixtureDef fix;
+        fix.shape = &circle;
+        fix.density = 1.0f;
+        fix.filter.groupIndex = -8;
+        body->CreateFixture(&fix);
+        booArray.push_back(body);
+        Record rec{world, {}, picture};
+        rec.call = loop.callAt(double(loop.nowMicros() + life) / 1000.0, [body] { expire(body); });
+        records_.push_back(std::move(rec));
+    }
+}
+
 rt::ContainerPtr Booms::getFeature() {
     auto c = rt::make<rt::Container>();
     c->addChild(rt::make<BitmapSquare>(UI_map::feathersMap, -20, -20));

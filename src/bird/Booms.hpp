@@ -47,6 +47,13 @@ class Booms {
     // and their pending lifetimes become harmless.
     static void forgetWorld(const b2World* world);
 
+    // What the live bursts have left to live, in microseconds, oldest first: they go on into
+    // the next run, taking part in its damage and in its random draws.
+    static std::vector<int64_t> remainingLives();
+    // A replay's start: every live burst goes, and bursts with these lifetimes stand in for the
+    // recorded run's (off the stage, in no layer, drawing nothing from the random source).
+    static void carryOver(b2World* world, const std::vector<int64_t>& lives);
+
   private:
     struct Record {
         b2World* world;

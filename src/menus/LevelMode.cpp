@@ -62,7 +62,19 @@ void LevelMode::onStart() {
     panel->addChild(back_btn);
     RadioBoxOptions back;
     back.btnF = [] { GameSceneControl::open(SceneId::Title); };
-    group_.emplace(std::vector<RadioBox::Arg>{back_btn, back});
+    // The ghost switch, lower right: state 1 on, state 2 off, as the store says.
+    ghost_btn = BtnSprite::fromRow(UI_map::ghostBtnMap, 0, "ghost_btn", 430, 270, {0, 1, 2, 3});
+    panel->addChild(ghost_btn);
+    // Out of the keys' focus ring: the ring's walk over the cards and the back button, and its
+    // paging at the row's edge, stay as they were.
+    rt::FocusRing::setFocusable(ghost_btn, false);
+    RadioBoxOptions ghost;
+    ghost.btnCount = 2;
+    ghost.btnSelected = ComInfo::ghostsOn() ? 1 : 2;
+    ghost.btnF = [] {
+        ComInfo::reportSave(ComInfo::setGhostsOn(!ComInfo::ghostsOn()), "LevelMode");
+    };
+    group_.emplace(std::vector<RadioBox::Arg>{back_btn, back, ghost_btn, ghost});
     GameScene::onStart();
 }
 
@@ -83,6 +95,7 @@ void LevelMode::onEnd() {
     if (scrollIndex) scrollIndex->onRemove();
     if (panel) {
         if (back_btn) panel->removeChild(*back_btn);
+        if (ghost_btn) panel->removeChild(*ghost_btn);
         if (indexPanel_) panel->removeChild(*indexPanel_);
         menus::releasePicture(maskPanel);
         if (maskPanel) panel->removeChild(*maskPanel);
@@ -93,6 +106,7 @@ void LevelMode::onEnd() {
     iconArray.clear();
     indexPanel_.reset();
     back_btn.reset();
+    ghost_btn.reset();
     maskPanel.reset();
     panel.reset();
     menus::releaseBackground();

@@ -1,6 +1,7 @@
 #pragma once
 // Scene 3: the level select. One card per level, built from the saved progress, in a row that
-// pages by swipe; a tap on the current card of an open level starts its run.
+// pages by swipe; a tap on the current card of an open level starts its run. The ghost switch
+// at the lower right turns the level runs' ghosts on and off.
 
 #include <memory>
 #include <optional>
@@ -35,6 +36,6 @@ class LevelMode : public GameScene {
     std::vector<std::shared_ptr<LevelIcon>> iconArray;
     std::unique_ptr<ScrollIndex> scrollIndex;
     rt::BitmapPtr maskPanel;
-    BtnSpritePtr back_btn;
+    BtnSpritePtr back_btn, ghost_btn;
     std::optional<RadioBox> group_;
 };

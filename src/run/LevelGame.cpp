@@ -1,12 +1,15 @@
 #include "run/LevelGame.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
+#include <utility>
 
 #include "art/ArtPicture.hpp"
 #include "art/BtnSprite.hpp"
 #include "art/ScoreLabel.hpp"
 #include "art/UI_map.hpp"
+#include "bird/Booms.hpp"
 #include "bird/SkillBox.hpp"
 #include "runtime/FocusRing.hpp"
 #include "runtime/Picture.hpp"
@@ -62,6 +65,8 @@ void LevelGame::onStart() {
         std::cerr << "LevelGame: there is no level " << asked << "; playing level " << gameLevel
                   << "\n";
 
+    beginRun();
+
     // The parse delivers its grid before it returns; the run reports its start from there.
     parsed_ = on(MapMathEvents::INFO_ARRAY_COMPLETE, [this, root](rt::Event& e) {
         parsed_.remove();  // once
@@ -76,6 +81,7 @@ void LevelGame::onStart() {
         ground = std::make_shared<Ground>(LevelMap, bgLayer, roadLayer, heroLayer, boomsLayer);
         ground->isParent = this;
         ground->initHero(hero);
+        loadGhost();
         won_ = ground->on(Ground::WIN_GAME, [this](rt::Event&) { onWin(); });
         lost_ = ground->on(Ground::GAME_OVER, [this](rt::Event&) { onLose(); });
         playLevelMusic();
@@ -134,6 +140,70 @@ void LevelGame::onStart() {
     takeOneButton();
 }
 
+void LevelGame::beginRun() {
+    auto& rtm = rt::Runtime::get();
+    auto& loop = rtm.loop();
+    const int64_t now = loop.nowMicros();
+    auto* control = GameSceneControl::_root;
+    replay_ = std::exchange(next_, std::nullopt);
+    replay::Start st;
+    if (replay_) {
+        st = replay_->start;
+        ComInfo::GoodsState.coins = st.coins;
+        ComInfo::GoodsState.items = st.items;
+        _distanceScore = st.distancePhase;
+        Booms::carryOver(isParent ? isParent->m_world : nullptr, st.bursts);
+        if (control && st.tickPhaseUs >= 0)
+            control->restartClockAt(double(now + st.tickPhaseUs) / 1000.0);
+        loop.rephaseFrames((double(now + st.framePhaseUs) + st.frameOffsetNs / 1000.0) / 1000.0);
+    } else {
+        st.version = ComInfo::currentVersion;
+        st.level = gameLevel;
+        st.levelHash = replay::levelHash(gameLevel);
+        st.seed = rtm.randomBits();
+        st.distancePhase = _distanceScore % 10;
+        st.coins = ComInfo::GoodsState.coins;
+        st.items = ComInfo::GoodsState.items;
+        st.bursts = Booms::remainingLives();
+        if (auto due = control ? control->nextTickDue() : std::nullopt)
+            st.tickPhaseUs = std::max<int64_t>(std::llround(*due * 1000.0) - now, 0);
+        const double frameUs = loop.nextFrameDue() * 1000.0;
+        st.framePhaseUs = std::max<int64_t>(std::llround(frameUs) - now, 0);
+        st.frameOffsetNs = int32_t(std::llround((frameUs - std::round(frameUs)) * 1000.0));
+    }
+    rtm.reseed(st.seed);
+    recorder_.begin(std::move(st));
+}
+
+void LevelGame::loadGhost() {
+    ghost_.reset();
+    if (replay_ || !ComInfo::ghostsOn() || !heroLayer) return;
+    auto stored = ComInfo::storedGhost(gameLevel);
+    if (!stored) return;
+    replay::GhostPath path;
+    std::string why = replay::read(*stored, path);
+    if (why.empty() && (path.level != gameLevel || path.levelHash != replay::levelHash(gameLevel)))
+        why = "made on another level or another text of it";
+    if (!why.empty()) {
+        ComInfo::setGhostAside(gameLevel, why);
+        return;
+    }
+    ghost_ = rt::make<GhostBird>(std::move(path));
+    heroLayer->addChildAt(ghost_, 0);
+}
+
+void LevelGame::trackPath() {
+    if (!ground || !hero) return;
+    recorder_.frame(ground->cameraX + hero->x(), hero->y(), hero->rotation(), hero->body()->Face(),
+                    hero->body()->Step());
+    if (ghost_) ghost_->step(ground->cameraX);
+}
+
+void LevelGame::endRecording(bool won) {
+    if (ghost_) ghost_->fadeOut();
+    recorder_.finish(won, LevelScore_, LevelStar, hero ? hero->x() : 0, hero ? hero->y() : 0);
+}
+
 void LevelGame::buildTutorial() {
     skip_btn = BtnSprite::fromRow(UI_map::btnsIcon3Map, 0, "skip_btn", 330, 120);
     rt::FocusRing::preferFocus(skip_btn);
@@ -168,6 +238,7 @@ void LevelGame::touch(bool down) {
 }
 
 void LevelGame::onUpdate() {
+    recorder_.tick();
     if (ground) ground->updateEffect();
     if (!gameInited) {
         tutorialTick();
@@ -176,13 +247,16 @@ void LevelGame::onUpdate() {
     switch (gameState) {
         case RUNNING:
             runningTick(*ground);
+            if (gameState == RUNNING) trackPath();
             break;
         case WON:
             hero->update();
-            if (hero->x() < 530)
+            if (hero->x() < 530) {
                 hero->setX(hero->x() + step);
-            else
+                trackPath();
+            } else {
                 winEnd();
+            }
             break;
         case LOST:
             lossEnd();
@@ -246,7 +320,10 @@ void LevelGame::winEnd() {
     pause_btn->setVisible(false);
     if (SOUND* s = sounder()) s->stopAllMusic();
     const int bestBefore = savedBest();
+    ghostToSave_ = newBestPath(bestBefore);
     recordWin();
+    ghostToSave_.reset();
+    endRecording(true);
     showEndBoard(1, bestBefore);
     addCoins(true);
     gameState = HALTED;
@@ -260,7 +337,10 @@ void LevelGame::lossEnd() {
     }
     pause_btn->setVisible(false);
     const int bestBefore = savedBest();
+    ghostToSave_ = newBestPath(bestBefore);
     recordLoss();
+    ghostToSave_.reset();
+    endRecording(false);
     showEndBoard(0, bestBefore);
     addCoins(true);
     gameState = HALTED;
@@ -270,13 +350,15 @@ void LevelGame::lossEnd() {
 // says so once.
 void LevelGame::recordWin() {
     LevelStar = starsFor(LevelScore_);
-    ComInfo::reportSave(ComInfo::recordLevelEnd(gameLevel, true, LevelStar, LevelScore_),
+    ComInfo::reportSave(ComInfo::recordLevelEnd(gameLevel, true, LevelStar, LevelScore_,
+                                                ghostToSave_ ? &*ghostToSave_ : nullptr),
                         "LevelGame");
 }
 
 void LevelGame::recordLoss() {
     LevelStar = starsFor(LevelScore_);
-    ComInfo::reportSave(ComInfo::recordLevelEnd(gameLevel, false, LevelStar, LevelScore_),
+    ComInfo::reportSave(ComInfo::recordLevelEnd(gameLevel, false, LevelStar, LevelScore_,
+                                                ghostToSave_ ? &*ghostToSave_ : nullptr),
                         "LevelGame");
 }
 
@@ -315,6 +397,13 @@ void LevelGame::addCoins(bool showCounter) {
                       {rt::intProp(totalCoin, &ScoreLabel::Score, &ScoreLabel::setScore,
                                    double(ComInfo::GoodsState.coins))})
             .delay(2.0);
+}
+
+// A run of a higher score than the level's best so far (never a replay) leaves its path.
+std::optional<std::string> LevelGame::newBestPath(int bestBefore) const {
+    if (replay_ || LevelScore_ <= bestBefore || recorder_.path().frames.empty())
+        return std::nullopt;
+    return replay::write(recorder_.path());
 }
 
 void LevelGame::pauseGame() {
@@ -372,6 +461,10 @@ void LevelGame::onEnd() {
     }
     pausedState_.reset();
     gameState = HALTED;
+    recorder_.abandon();
+    replay_.reset();
+    if (ghost_) rt::Tween::killTweensOf(ghost_.get());
+    ghost_.reset();
 
     // Input first, so nothing reaches a half-torn run. The scene outlives its runs: the run's
     // listeners end here, not with it.

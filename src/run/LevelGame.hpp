@@ -16,6 +16,8 @@
 #include "art/BitmapSquare.hpp"
 #include "art/BtnSprite.hpp"
 #include "art/RadioBox.hpp"
+#include "run/GhostBird.hpp"
+#include "run/RunRecorder.hpp"
 #include "run/RunScene.hpp"
 #include "run/SkillBar.hpp"
 #include "run/TotalCoin.hpp"
@@ -63,6 +65,15 @@ class LevelGame : public RunScene, public SkillBarOwner {
     // The stars a score earns: one per 400 points, at most 3.
     static int starsFor(int score);
 
+    // The next run plays this recorded run again: it starts as the recorded one did (its seed,
+    // goods, distance phase, carried bursts and clock phases), without a ghost, and makes none.
+    // The caller feeds the recorded inputs and holds the saves.
+    static void replayNext(replay::Run run) { next_ = std::move(run); }
+    static void forgetReplay() { next_.reset(); }
+    bool replaying() const { return replay_.has_value(); }
+    const GhostBirdPtr& ghost() const { return ghost_; }
+    const RunRecorder& recorder() const { return recorder_; }
+
   protected:
     // The level run flies from the skip on, while it runs.
     bool flies() const override { return gameInited && gameState == RUNNING; }
@@ -87,6 +98,23 @@ class LevelGame : public RunScene, public SkillBarOwner {
     void addCoins(bool showCounter);
     void Continue();
     void touch(bool down);
+    // The run's start: reseeds the random source from the run's own seed and records (or, for
+    // a replay, puts back) everything the run depends on.
+    void beginRun();
+    // The level's stored ghost, if ghosts are on and it is sound (a damaged one is set aside).
+    void loadGhost();
+    // After a running (or fly-off) tick: the bird's place goes into the path, the ghost moves.
+    void trackPath();
+    // At the run's end: a new best score makes this run's path the level's ghost (saved with the
+    // level list), and the recording becomes the last finished run.
+    void endRecording(bool won);
+    std::optional<std::string> newBestPath(int bestBefore) const;
+
+    RunRecorder recorder_;
+    std::optional<replay::Run> replay_;
+    static inline std::optional<replay::Run> next_;
+    GhostBirdPtr ghost_;
+    std::optional<std::string> ghostToSave_;
 
     std::optional<int> pausedState_;
     std::optional<RadioBox> skipGroup_;

@@ -12,9 +12,9 @@ class Bitmap : public DisplayObject {
   public:
     explicit Bitmap(std::shared_ptr<Picture> picture = nullptr);
     const std::shared_ptr<Picture>& picture() const { return picture_; }
-    void setPicture(std::shared_ptr<Picture> p) { picture_ = std::move(p); }
+    void setPicture(std::shared_ptr<Picture> p) { setDrawn(picture_, std::move(p)); }
     bool smoothing() const { return smoothing_; }
-    void setSmoothing(bool s) { smoothing_ = s; }
+    void setSmoothing(bool s) { setDrawn(smoothing_, s); }
 
     Rect localBounds() const override;  // (0, 0, w, h); empty for none or a disposed picture
     bool hitsContent(double stageX, double stageY) const override;

@@ -83,6 +83,9 @@ Buttons::Buttons(Stage& stage) : stage_(stage), focus_(std::make_unique<FocusRin
 Buttons::~Buttons() = default;
 
 bool Buttons::key(Key k, bool down, bool shift, bool alt) {
+    auto taken = stage_.accept(
+        {StageInput::ButtonKey, int(k), down ? 1.0 : 0.0, double((shift ? 1 : 0) + (alt ? 2 : 0))});
+    if (!taken) return false;
     Role role = Role::None;
     int dir = 0;
     switch (k) {
@@ -132,6 +135,8 @@ bool Buttons::key(Key k, bool down, bool shift, bool alt) {
 }
 
 void Buttons::pad(int pad, PadButton b, bool down) {
+    auto taken = stage_.accept({StageInput::PadPress, pad, double(int(b)), down ? 1.0 : 0.0});
+    if (!taken) return;
     if (pad < 0 || pad > 1000) return;
     pads_.insert(pad);
     Role role = Role::None;
@@ -182,6 +187,8 @@ void Buttons::pad(int pad, PadButton b, bool down) {
 }
 
 void Buttons::padGone(int pad) {
+    auto taken = stage_.accept({StageInput::PadGone, pad});
+    if (!taken) return;
     bool held = false;
     for (auto it = down_.begin(); it != down_.end();) {
         if (isPadSource(*it, pad)) {
@@ -204,6 +211,8 @@ void Buttons::padGone(int pad) {
 }
 
 void Buttons::marginPress(int source, bool down) {
+    auto taken = stage_.accept({StageInput::MarginPress, source, down ? 1.0 : 0.0});
+    if (!taken) return;
     if (source < 0 || source > 0xFFFF) return;
     button(kMarginBase + uint32_t(source), Role::OneButton, -2, down);
 }

@@ -37,6 +37,7 @@ enum class Key {
     Menu,
     Back
 };
+inline constexpr int kKeyCount = int(Key::Back) + 1;
 // A game controller's buttons (SDL's names), and its analogue inputs read as buttons.
 enum class PadButton {
     A,
@@ -61,6 +62,8 @@ enum class PadButton {
     StickLeft,
     StickRight,
 };
+
+inline constexpr int kPadButtonCount = int(PadButton::StickRight) + 1;
 
 // The headless driver's names: space, up, w, enter, tab, left, right, down, escape, backspace,
 // f1, f11; a, b, x, y, back, start, guide, leftshoulder, rightshoulder, dpup, dpdown, dpleft,
@@ -109,7 +112,7 @@ class Buttons {
     std::function<void()> toggleFullscreen;
 
   private:
-    enum class Role { None, OneButton, Move, Press, Back, Menu, PageLeft, PageRight, Fullscreen };
+    enum class Role { None, OneButton, Move, Back, Menu, PageLeft, PageRight, Fullscreen };
     bool button(uint32_t source, Role role, int dir, bool down);
     // Ends the hold when the run stopped flying (a board opened, the run ended).
     void checkHold();

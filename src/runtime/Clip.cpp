@@ -118,11 +118,11 @@ void Clip::stop() {
 
 void Clip::gotoAndStop(int frame) {
     stop();
-    if (count_ > 0) current_ = std::clamp(frame, 1, totalFrames());
+    if (count_ > 0) setDrawn(current_, std::clamp(frame, 1, totalFrames()));
 }
 
 void Clip::gotoAndPlay(int frame) {
-    if (count_ > 0) current_ = std::clamp(frame, 1, totalFrames());
+    if (count_ > 0) setDrawn(current_, std::clamp(frame, 1, totalFrames()));
     lastFrameMs_ = -1;
     play();
 }
@@ -146,6 +146,7 @@ const std::shared_ptr<Picture>& Clip::currentPicture() const {
             const Packed* p = packed_.get();
             if (p && frame <= p->count && p->width == shown_->width() &&
                 p->height == shown_->height()) {
+                QuietChanges quiet;  // counted when the frame number changed
                 uint32_t* out = shown_->mutableData();
                 const Packed::Frame& runs = p->frames[static_cast<size_t>(frame - 1)];
                 for (size_t r = 0; r < runs.colours.size(); ++r)
@@ -160,8 +161,11 @@ const std::shared_ptr<Picture>& Clip::currentPicture() const {
 
 const std::shared_ptr<Picture>& Clip::shownPicture() const {
     static const std::shared_ptr<Picture> none;
-    if (pending_.valid() && pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    if (pending_.valid() &&
+        pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        noteDrawIncomplete();  // drawn again once the frames are there
         return none;
+    }
     return currentPicture();
 }
 
@@ -176,7 +180,7 @@ void Clip::pulse(double nowMs) {
     if (nowMs - lastFrameMs_ > period * totalFrames()) lastFrameMs_ = nowMs - period;
     while (playing_ && nowMs - lastFrameMs_ >= period - 1e-6) {
         lastFrameMs_ += period;
-        current_ = current_ >= totalFrames() ? 1 : current_ + 1;
+        setDrawn(current_, current_ >= totalFrames() ? 1 : current_ + 1);
         if (onFrame) {
             auto life = lifeToken();
             auto fn = onFrame;  // the callback may replace itself or destroy the clip

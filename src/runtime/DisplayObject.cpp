@@ -63,7 +63,7 @@ void DisplayObject::setRotation(double deg) {
     double r = std::fmod(deg, 360.0);
     if (r > 180) r -= 360;
     if (r <= -180) r += 360;
-    rotation_ = r;
+    setDrawn(rotation_, r);
 }
 
 Stage* DisplayObject::stage() const {
@@ -99,11 +99,11 @@ double DisplayObject::height() const { return transform().applyToRect(localBound
 
 void DisplayObject::setWidth(double w) {
     double lw = localBounds().width;
-    if (lw > 0) scaleX_ = w / lw;
+    if (lw > 0) setScaleX(w / lw);
 }
 void DisplayObject::setHeight(double h) {
     double lh = localBounds().height;
-    if (lh > 0) scaleY_ = h / lh;
+    if (lh > 0) setScaleY(h / lh);
 }
 
 bool DisplayObject::hitTestObject(const DisplayObject& other) const {
@@ -236,6 +236,7 @@ DisplayObject& Container::addChildAt(DisplayObjectPtr child, int index) {
     index = std::clamp(index, 0, numChildren());
     children_.insert(children_.begin() + index, child);
     child->parent_ = this;
+    noteDisplayChange();
     bool nowOnStage = child->onStage();
     if (wasOnStage && !nowOnStage) notifySubtree(*child, events::REMOVED_FROM_STAGE, false);
     if (!wasOnStage && nowOnStage) notifySubtree(*child, events::ADDED_TO_STAGE, true);
@@ -259,6 +260,7 @@ DisplayObjectPtr Container::removeChildAt(int index) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) children_.erase(it);
     child->parent_ = nullptr;
+    noteDisplayChange();
     return child;
 }
 
@@ -279,6 +281,7 @@ void Container::setChildIndex(const DisplayObject& child, int index) {
     children_.erase(children_.begin() + i);
     index = std::clamp(index, 0, numChildren());
     children_.insert(children_.begin() + index, c);
+    if (index != i) noteDisplayChange();
 }
 
 DisplayObjectPtr Container::getChildAt(int index) const {

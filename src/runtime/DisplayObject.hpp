@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/DisplayChanges.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/Geometry.hpp"
 
@@ -22,19 +23,19 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
     ~DisplayObject() override;
 
     double x() const { return x_; }
-    void setX(double v) { x_ = v; }
+    void setX(double v) { setDrawn(x_, v); }
     double y() const { return y_; }
-    void setY(double v) { y_ = v; }
+    void setY(double v) { setDrawn(y_, v); }
     double rotation() const { return rotation_; }  // degrees, clockwise
     void setRotation(double deg);                  // reads back normalised to (-180, 180]
     double scaleX() const { return scaleX_; }
-    void setScaleX(double v) { scaleX_ = v; }
+    void setScaleX(double v) { setDrawn(scaleX_, v); }
     double scaleY() const { return scaleY_; }
-    void setScaleY(double v) { scaleY_ = v; }
+    void setScaleY(double v) { setDrawn(scaleY_, v); }
     double alpha() const { return alpha_; }
-    void setAlpha(double v) { alpha_ = v; }
+    void setAlpha(double v) { setDrawn(alpha_, v); }
     bool visible() const { return visible_; }
-    void setVisible(bool v) { visible_ = v; }
+    void setVisible(bool v) { setDrawn(visible_, v); }
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
 

@@ -83,6 +83,11 @@ bool DelayedCall::pending() const {
     return e && !e->cancelled && !e->done;
 }
 
+int64_t DelayedCall::dueMicros() const {
+    auto e = entry_.lock();
+    return e && !e->cancelled && !e->done ? e->due : 0;
+}
+
 void EventLoop::PulseHandle::remove() {
     if (auto a = alive.lock()) *a = false;
 }
@@ -150,6 +155,13 @@ EventLoop::PulseHandle EventLoop::addPoller(std::function<void(double)> fn) {
 void EventLoop::armFrame(double dueMs) {
     impl_->frameDue = dueMs;
     impl_->frameCall = callAt(dueMs, [this] { framePulse(); });
+}
+
+double EventLoop::nextFrameDue() const { return impl_->frameDue; }
+
+void EventLoop::rephaseFrames(double dueMs) {
+    impl_->frameCall.cancel();
+    armFrame(std::max(dueMs, now()));
 }
 
 void EventLoop::framePulse() {
@@ -225,6 +237,12 @@ Timer::~Timer() { next_.cancel(); }
 void Timer::start() {
     if (running()) return;
     due_ = loop_.now();
+    arm();
+}
+
+void Timer::startAt(double dueMs) {
+    next_.cancel();
+    due_ = std::max(dueMs, loop_.now()) - periodMs_;
     arm();
 }
 

@@ -16,6 +16,8 @@ class DelayedCall {
     DelayedCall() = default;
     void cancel();
     bool pending() const;
+    // When it falls due, in whole microseconds on the loop's clock (0 when not pending).
+    int64_t dueMicros() const;
     struct Entry;  // opaque: the loop's record of one pending call
 
   private:
@@ -33,6 +35,11 @@ class Timer {
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
     void start();  // from now; does nothing while running
+    // Restarts it with its next tick at dueMs on the loop's clock (a replay puts the ticks back
+    // in the phase they had), then one every period.
+    void startAt(double dueMs);
+    // When the next tick is due (ms on the loop's clock); meaningless while stopped.
+    double nextDue() const { return due_; }
     void stop();
     bool running() const;
     double period() const { return periodMs_; }
@@ -76,6 +83,12 @@ class EventLoop {
     };
     PulseHandle onFrame(std::function<void(double nowMs)> fn);
     double framePeriod() const { return framePeriodMs_; }
+    // When the next frame pulse is due (ms on the loop's clock, unrounded: the pulses lie on a
+    // grid of the period, each delivered at its whole microsecond).
+    double nextFrameDue() const;
+    // Moves the pulse grid so the next pulse falls at dueMs (a replay puts the frames back in
+    // the phase they had when its run began).
+    void rephaseFrames(double dueMs);
     void setFramePeriod(double ms) { framePeriodMs_ = ms; }
 
     // Pollers run on every turn of the loop (downloads use one to pump their transfers); they

@@ -86,6 +86,7 @@ void Picture::makePixels() const {
     self.pixels_.assign(static_cast<size_t>(width_) * height_, 0u);
     // Nobody has seen these pixels before, so making them is not a change to re-upload.
     const uint64_t version = version_;
+    QuietChanges quiet;
     fill(self);
     self.version_ = version;
 }
@@ -101,7 +102,7 @@ void Picture::setPixel32(int x, int y, uint32_t argb) {
     if (!transparent_) argb |= 0xFF000000u;
     ready();
     pixels_[static_cast<size_t>(y) * width_ + x] = argb;
-    ++version_;
+    bump();
 }
 
 void Picture::fillRect(const Rect& r, uint32_t argb) {
@@ -115,7 +116,7 @@ void Picture::fillRect(const Rect& r, uint32_t argb) {
         uint32_t* row = &pixels_[static_cast<size_t>(y) * width_];
         std::fill(row + x0, row + x1, argb);
     }
-    ++version_;
+    bump();
 }
 
 void Picture::copyPixels(const Picture& src, const Rect& srcRect, Point dest) {
@@ -170,7 +171,7 @@ void Picture::copyPixels(const Picture& src, const Rect& srcRect, Point dest) {
         if (!transparent_)
             for (int i = 0; i < w; ++i) d[i] |= 0xFF000000u;
     }
-    ++version_;
+    bump();
 }
 
 namespace {
@@ -243,7 +244,7 @@ void Picture::draw(const Picture& src, const Matrix& m, double alpha, bool smoot
                 row[x] = blendOver(row[x], c, ((c >> 24) * ea + 127) / 255, opaque);
             }
         }
-        ++version_;
+        bump();
         return;
     }
     for (int y = y0; y < y1; ++y) {
@@ -261,7 +262,7 @@ void Picture::draw(const Picture& src, const Matrix& m, double alpha, bool smoot
             row[x] = blendOver(row[x], c, sa, opaque);
         }
     }
-    ++version_;
+    bump();
 }
 
 void Picture::draw(const DisplayObject& obj, const Matrix& m) {
@@ -275,7 +276,7 @@ void Picture::dispose() {
     fill_ = nullptr;
     width_ = height_ = 0;
     pixels_.clear();
-    ++version_;
+    bump();
 }
 
 }  // namespace rt

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/DisplayChanges.hpp"
 #include "runtime/Geometry.hpp"
 
 namespace rt {
@@ -67,13 +68,17 @@ class Picture {
     }
     uint32_t* mutableData() {
         ready();
-        ++version_;
+        bump();
         return pixels_.data();
     }
     // Marks the pixels changed after writes through mutableData().
-    void touch() { ++version_; }
+    void touch() { bump(); }
 
   private:
+    void bump() {
+        ++version_;
+        noteDisplayChange();
+    }
     void ready() const {
         if (fill_) makePixels();
     }

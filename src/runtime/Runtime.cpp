@@ -96,6 +96,13 @@ bool webAddress(const std::string& url) {
 
 double Runtime::random() { return unit_(random_); }
 
+uint64_t Runtime::randomBits() { return random_(); }
+
+void Runtime::reseed(uint64_t value) {
+    random_.seed(value);
+    unit_.reset();
+}
+
 void Runtime::openURL(const std::string& url) {
     // Only web addresses reach the browser: a file: or custom scheme could start anything.
     if (!webAddress(url)) {

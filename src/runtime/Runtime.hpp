@@ -62,6 +62,11 @@ class Runtime {
     // uniform number in [0, 1). The same seed gives the same numbers in the same order.
     double random();
     uint64_t seed() const { return seed_; }
+    // 64 raw bits from the same source (a level run draws its own seed from it), and a reseed of
+    // the source from a value (the run's seed; a replay gives the recorded one back). The
+    // launch seed that seed() reports stays.
+    uint64_t randomBits();
+    void reseed(uint64_t value);
 
     // Services.
     // Opens an http or https address in the system browser, or only records it when the

@@ -5,41 +5,49 @@ namespace rt {
 void Graphics::clear() {
     commands_.clear();
     ++version_;
+    noteDisplayChange();
 }
 
 void Graphics::lineStyle(double thickness, uint32_t rgb, double alpha) {
     commands_.push_back({Op::LineStyle, thickness, 0, 0, 0, rgb & 0xFFFFFFu, alpha});
     ++version_;
+    noteDisplayChange();
 }
 
 void Graphics::beginFill(uint32_t rgb, double alpha) {
     commands_.push_back({Op::BeginFill, 0, 0, 0, 0, rgb & 0xFFFFFFu, alpha});
     ++version_;
+    noteDisplayChange();
 }
 
 void Graphics::endFill() {
     commands_.push_back({Op::EndFill});
     ++version_;
+    noteDisplayChange();
 }
 
 void Graphics::moveTo(double x, double y) {
     commands_.push_back({Op::MoveTo, x, y});
     ++version_;
+    noteDisplayChange();
 }
 
 void Graphics::lineTo(double x, double y) {
     commands_.push_back({Op::LineTo, x, y});
     ++version_;
+    noteDisplayChange();
 }
 
 void Graphics::drawRect(double x, double y, double w, double h) {
     commands_.push_back({Op::Rect, x, y, w, h});
     ++version_;
+    noteDisplayChange();
 }
 
 void Graphics::drawCircle(double x, double y, double radius) {
     commands_.push_back({Op::Circle, x, y, radius});
     ++version_;
+    noteDisplayChange();
 }
 
 namespace {

@@ -72,6 +72,8 @@ DisplayObject* Stage::targetAt(double stageX, double stageY) const {
 }
 
 void Stage::touchBegin(int id, double x, double y) {
+    auto taken = accept({StageInput::TouchBegin, id, x, y});
+    if (!taken) return;
     pointerSeen();
     pointer() = {x, y};
     input_->seen(x, y);
@@ -81,6 +83,8 @@ void Stage::touchBegin(int id, double x, double y) {
 }
 
 void Stage::touchEnd(int id, double x, double y) {
+    auto taken = accept({StageInput::TouchEnd, id, x, y});
+    if (!taken) return;
     pointer() = {x, y};
     DisplayObject* t = targetAt(x, y);
     TouchEvent e(events::TOUCH_END, id, x, y);
@@ -95,6 +99,8 @@ void send(DisplayObject& to, const char* type, double x, double y, bool ctrl) {
 }  // namespace
 
 void Stage::pointerDown(double x, double y, bool ctrl) {
+    auto taken = accept({StageInput::PointerDown, 0, x, y, ctrl});
+    if (!taken) return;
     pointerSeen();
     auto in = input_;
     Hit hit = updateOver(x, y, ctrl);
@@ -105,6 +111,8 @@ void Stage::pointerDown(double x, double y, bool ctrl) {
 }
 
 void Stage::pointerUp(double x, double y, bool ctrl) {
+    auto taken = accept({StageInput::PointerUp, 0, x, y, ctrl});
+    if (!taken) return;
     auto in = input_;
     Hit hit = updateOver(x, y, ctrl);
     DisplayObject* t = hit.target;
@@ -117,6 +125,8 @@ void Stage::pointerUp(double x, double y, bool ctrl) {
 }
 
 void Stage::pointerMove(double x, double y, bool ctrl) {
+    auto taken = accept({StageInput::PointerMove, 0, x, y, ctrl});
+    if (!taken) return;
     auto in = input_;
     // A motion that moved nothing (a window resize reports one) is no sign of the mouse.
     if (!in->havePointer || x != in->lastX || y != in->lastY) pointerSeen();
@@ -162,19 +172,89 @@ Stage::Hit Stage::updateOver(double x, double y, bool ctrl) {
 }
 
 bool Stage::keyDown(int keyCode) {
+    auto taken = accept({StageInput::Key, keyCode});
+    if (!taken) return false;
     KeyEvent e(events::KEY_DOWN, keyCode);
     dispatch(e);
     return e.isDefaultPrevented();
 }
 
 void Stage::focusLost() {
+    auto taken = accept({StageInput::FocusLost});
+    if (!taken) return;
     Event e(events::DEACTIVATE);
     DisplayObject::broadcast(e);
 }
 
+bool Stage::changedSinceDrawn() const { return !everDrawn_ || displayChanges() != drawnAt_; }
+
+void Stage::drawn() {
+    everDrawn_ = true;
+    drawnAt_ = displayChanges();
+    // Something was still on its way: count the frame as not yet the whole picture.
+    if (detail::drawIncomplete.exchange(false, std::memory_order_relaxed)) drawnAt_ -= 1;
+}
+
 void Stage::focusGained() {
+    auto taken = accept({StageInput::FocusGained});
+    if (!taken) return;
     Event e(events::ACTIVATE);
     DisplayObject::broadcast(e);
+}
+
+void Stage::setInputWatcher(std::function<void(const StageInput&)> watcher) {
+    watcher_ = std::move(watcher);
+}
+
+void Stage::feed(const StageInput& in) {
+    struct Feeding {
+        bool& flag;
+        bool was;
+        ~Feeding() { flag = was; }
+    } feeding{feeding_, feeding_};
+    feeding_ = true;
+    switch (in.kind) {
+        case StageInput::TouchBegin:
+            touchBegin(in.id, in.x, in.y);
+            break;
+        case StageInput::TouchEnd:
+            touchEnd(in.id, in.x, in.y);
+            break;
+        case StageInput::PointerDown:
+            pointerDown(in.x, in.y, in.ctrl);
+            break;
+        case StageInput::PointerUp:
+            pointerUp(in.x, in.y, in.ctrl);
+            break;
+        case StageInput::PointerMove:
+            pointerMove(in.x, in.y, in.ctrl);
+            break;
+        case StageInput::Key:
+            keyDown(in.id);
+            break;
+        case StageInput::FocusLost:
+            focusLost();
+            break;
+        case StageInput::FocusGained:
+            focusGained();
+            break;
+        case StageInput::ButtonKey:
+            if (in.id >= 0 && in.id < kKeyCount)
+                buttons_->key(Key(in.id), in.x != 0, (int(in.y) & 1) != 0, (int(in.y) & 2) != 0);
+            break;
+        case StageInput::PadPress:
+            if (in.x >= 0 && in.x < kPadButtonCount)
+                buttons_->pad(in.id, PadButton(int(in.x)), in.y != 0);
+            break;
+        case StageInput::PadGone:
+            buttons_->padGone(in.id);
+            break;
+        case StageInput::MarginPress:
+            buttons_->marginPress(in.id, in.x != 0);
+            break;
+        case StageInput::kKinds:
+            break;
+    }
 }
 
 }  // namespace rt

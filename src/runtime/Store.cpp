@@ -233,6 +233,28 @@ class SqliteStore : public KeyValueStore {
         return true;
     }
 
+    bool setAll(const std::map<std::string, std::string>& values) override {
+        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return noteError("cannot write");
+        for (const auto& [key, value] : values) {
+            Reset r{set_};
+            sqlite3_bind_text(set_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(set_, 2, value.data(), int(value.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(set_) != SQLITE_DONE) {
+                noteError("cannot write");
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                return false;
+            }
+        }
+        if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            noteError("cannot write");
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+        checkpoint();
+        return true;
+    }
+
     bool remove(const std::string& key) override {
         Reset r{del_};
         sqlite3_bind_text(del_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);

@@ -63,6 +63,12 @@ class KeyValueStore {
     // (nothing is written to stderr: the caller reports).
     virtual bool set(const std::string& key, const std::string& value) = 0;
     virtual bool remove(const std::string& key) = 0;
+    // Several keys in one transaction: all of them or none reach the file.
+    virtual bool setAll(const std::map<std::string, std::string>& values) {
+        for (const auto& [k, v] : values)
+            if (!set(k, v)) return false;
+        return true;
+    }
 };
 
 }  // namespace rt

@@ -236,6 +236,7 @@ void TextField::setHtmlText(const std::string& markup) {
     if (markup == html_) return;
     html_ = markup;
     dirty_ = true;
+    noteDisplayChange();
 }
 
 std::string TextField::text() const {
@@ -255,6 +256,7 @@ void TextField::setFieldSize(double w, double h) {
     fieldWidth_ = w;
     fieldHeight_ = h;
     dirty_ = true;
+    noteDisplayChange();
 }
 
 double TextField::textWidth() const {
@@ -275,6 +277,7 @@ std::shared_ptr<Picture> TextField::raster() const {
 void TextField::rebuild() const {
     if (!dirty_) return;
     dirty_ = false;
+    QuietChanges quiet;  // the text's change was counted when it was set
     int w = static_cast<int>(std::ceil(fieldWidth_)), h = static_cast<int>(std::ceil(fieldHeight_));
     if (!raster_ || raster_->width() != w || raster_->height() != h)
         raster_ = Picture::create(w, h, true, 0);

@@ -16,9 +16,9 @@ class TextField : public DisplayObject {
     const std::string& htmlText() const { return html_; }
     // The text without markup.
     std::string text() const;
-    void setBorder(bool on) { border_ = on; }
+    void setBorder(bool on) { setDrawn(border_, on); }
     bool border() const { return border_; }
-    void setBorderColor(uint32_t rgb) { borderColor_ = rgb; }
+    void setBorderColor(uint32_t rgb) { setDrawn(borderColor_, rgb); }
     uint32_t borderColor() const { return borderColor_; }
     // The field's box; text outside it is clipped.
     double fieldWidth() const { return fieldWidth_; }
@@ -29,14 +29,18 @@ class TextField : public DisplayObject {
     double textHeight() const;
     // Default size of text without a size attribute (points ~ pixels).
     void setDefaultSize(int px) {
+        if (px == defaultSize_) return;
         defaultSize_ = px;
         dirty_ = true;
+        noteDisplayChange();
     }
     int defaultSize() const { return defaultSize_; }
     // Colour (0xRRGGBB) of text without a color attribute.
     void setDefaultColor(uint32_t rgb) {
+        if ((rgb & 0xFFFFFFu) == defaultColor_) return;
         defaultColor_ = rgb & 0xFFFFFFu;
         dirty_ = true;
+        noteDisplayChange();
     }
     uint32_t defaultColor() const { return defaultColor_; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "runtime/EventLoop.hpp"
 #include "runtime/Scoped.hpp"
@@ -29,14 +30,16 @@ double bounceOut(double t) {
 
 struct Tween::State {
     const void* target = nullptr;
-    double durationMs = 0, delayMs = 0;
+    // Whole microseconds, on the loop's own clock: a tween of the same length ends on the same
+    // frame wherever on the clock it starts (sums of floating milliseconds do not).
+    int64_t durationUs = 0, delayUs = 0;
     std::vector<TweenProp> props;
     std::vector<double> from;
     EaseFn easeFn = Ease::easeOut;
     std::function<void()> onComplete;
-    double elapsedMs = 0;
-    double lastMs = 0;
-    bool timed = false;  // lastMs is set
+    int64_t elapsedUs = 0;
+    int64_t lastUs = 0;
+    bool timed = false;  // lastUs is set
     bool started = false;
     bool paused = false;
     bool finished = false;  // completed or killed
@@ -88,24 +91,30 @@ void takeOver(const std::shared_ptr<Tween::State>& s) {
     }
 }
 
+int64_t toMicros(double seconds) {
+    return std::isfinite(seconds) ? std::llround(std::max(seconds, 0.0) * 1e6) : 0;
+}
+
+int64_t loopNow() { return reg().loop ? reg().loop->nowMicros() : 0; }
+
 // Moves a tween to now; true when it has reached its end (completed by the caller).
-bool step(const std::shared_ptr<Tween::State>& s, double now) {
+bool step(const std::shared_ptr<Tween::State>& s, int64_t now) {
     if (s->finished || s->paused) return false;
     if (!s->timed) {
         s->timed = true;
-        s->lastMs = now;
+        s->lastUs = now;
     }
-    s->elapsedMs += std::max(0.0, now - s->lastMs);
-    s->lastMs = now;
-    if (s->elapsedMs < s->delayMs) return false;
+    s->elapsedUs += std::max<int64_t>(0, now - s->lastUs);
+    s->lastUs = now;
+    if (s->elapsedUs < s->delayUs) return false;
     if (!s->started) {
         s->started = true;
         takeOver(s);
         s->from.clear();
         for (auto& p : s->props) s->from.push_back(p.get ? p.get() : 0.0);
     }
-    double t = s->durationMs > 0 ? std::min((s->elapsedMs - s->delayMs) / s->durationMs, 1.0) : 1.0;
-    if (t >= 1.0) return true;
+    if (s->elapsedUs - s->delayUs >= s->durationUs) return true;
+    double t = double(s->elapsedUs - s->delayUs) / double(s->durationUs);
     double e = s->easeFn ? s->easeFn(t) : t;
     for (size_t i = 0; i < s->props.size(); ++i)
         if (s->props[i].set) s->props[i].set(s->from[i] + (s->props[i].to - s->from[i]) * e);
@@ -124,7 +133,8 @@ void complete(const std::shared_ptr<Tween::State>& s) {
     }
 }
 
-void pulse(double now) {
+void pulse() {
+    const int64_t now = loopNow();
     auto snapshot = reg().active;  // tweens made during this pulse start on the next one
     std::vector<std::shared_ptr<Tween::State>> ending;
     for (auto& s : snapshot)
@@ -132,7 +142,7 @@ void pulse(double now) {
     // Completions in the order the tweens reached their ends (the one furthest past its end
     // first), ties in the order they were made.
     auto overshoot = [](const std::shared_ptr<Tween::State>& s) {
-        return s->elapsedMs - s->delayMs - s->durationMs;
+        return s->elapsedUs - s->delayUs - s->durationUs;
     };
     std::stable_sort(ending.begin(), ending.end(),
                      [&](auto& a, auto& b) { return overshoot(a) > overshoot(b); });
@@ -144,19 +154,18 @@ void pulse(double now) {
 Tween Tween::to(const void* target, double seconds, std::vector<TweenProp> props) {
     auto s = std::make_shared<State>();
     s->target = target;
-    s->durationMs = std::isfinite(seconds) ? std::max(seconds, 0.0) * 1000.0 : 0.0;
+    s->durationUs = toMicros(seconds);
     s->props = std::move(props);
     if (reg().loop) {
         s->timed = true;
-        s->lastMs = reg().loop->now();
+        s->lastUs = loopNow();
     }
     reg().active.push_back(s);
     return Tween(s);
 }
 
 Tween& Tween::delay(double seconds) {
-    if (state_ && !state_->started)
-        state_->delayMs = std::isfinite(seconds) ? std::max(seconds, 0.0) * 1000.0 : 0.0;
+    if (state_ && !state_->started) state_->delayUs = toMicros(seconds);
     return *this;
 }
 
@@ -184,27 +193,27 @@ void Tween::killTweensOf(const void* target) {
 }
 
 void Tween::pauseTweensOf(const void* target) {
-    const EventLoop* loop = reg().loop;
+    const int64_t now = loopNow();
     for (auto& s : reg().active)
         if (s->target == target && !s->paused) {
             // The time run since the last pulse counts: resuming restarts the clock from then,
             // so without it every pause would lengthen the tween by up to one frame.
-            if (loop && s->timed && !s->finished) {
-                s->elapsedMs += std::max(0.0, loop->now() - s->lastMs);
-                s->lastMs = loop->now();
+            if (reg().loop && s->timed && !s->finished) {
+                s->elapsedUs += std::max<int64_t>(0, now - s->lastUs);
+                s->lastUs = now;
             }
             s->paused = true;
         }
 }
 
 void Tween::resumeTweensOf(const void* target) {
-    double now = reg().loop ? reg().loop->now() : 0;
+    const int64_t now = loopNow();
     for (auto& s : reg().active)
         if (s->target == target && s->paused) {
             s->paused = false;
             // The paused stretch does not count: the clock restarts from now.
             s->timed = reg().loop != nullptr;
-            s->lastMs = now;
+            s->lastUs = now;
         }
 }
 
@@ -235,13 +244,13 @@ void Tween::attach(EventLoop* loop) {
     r.pulse.remove();
     r.loop = loop;
     if (loop) {
-        double now = loop->now();
+        const int64_t now = loop->nowMicros();
         // Tweens already running count their time on the new clock from now.
         for (auto& s : r.active) {
             s->timed = true;
-            s->lastMs = now;
+            s->lastUs = now;
         }
-        r.pulse = loop->onFrame([](double t) { pulse(t); });
+        r.pulse = loop->onFrame([](double) { pulse(); });
     }
 }
 

@@ -248,18 +248,64 @@ void ComInfo::loadFrom(std::unique_ptr<DataCookie> c) {
 }
 
 bool ComInfo::updateCookie() {
+    if (HoldSaves) return true;
     DataCookie& c = cookie();
     c.getData()[LevelStateKey] = toText(LevelState, extras_.levels);
     return c.flush() && c.persistent();
 }
 
 bool ComInfo::updateGoodsCookie() {
+    if (HoldSaves) return true;
     DataCookie& c = cookie();
     c.getData()[GoodsStateKey] = toText(GoodsState, extras_);
     return c.flush() && c.persistent();
 }
 
+bool ComInfo::ghostsOn() {
+    auto& data = cookie().getData();
+    auto it = data.find(GhostsKey);
+    return it == data.end() || it->second != "off";
+}
+
+bool ComInfo::setGhostsOn(bool on) {
+    DataCookie& c = cookie();
+    c.getData()[GhostsKey] = on ? "on" : "off";
+    return c.flushKey(GhostsKey) && c.persistent();
+}
+
+std::optional<std::string> ComInfo::storedGhost(int level) {
+    auto& data = cookie().getData();
+    auto it = data.find(ghostKey(level));
+    if (it == data.end()) return std::nullopt;
+    return it->second;
+}
+
+void ComInfo::setGhostAside(int level, const std::string& why) {
+    DataCookie& c = cookie();
+    auto& data = c.getData();
+    const std::string key = ghostKey(level);
+    if (!data.count(key)) return;
+    std::string backup = key + ".broken-" + std::to_string(unixTime());
+    for (int n = 2; data.count(backup); ++n)
+        backup = key + ".broken-" + std::to_string(unixTime()) + "-" + std::to_string(n);
+    bool kept = false;
+    if (!HoldSaves) {
+        data[backup] = data[key];
+        kept = c.flushKey(backup);
+        if (kept) {
+            data.erase(key);
+            c.flushKey(key);
+        } else {
+            data.erase(backup);
+        }
+    }
+    std::cerr << "ComInfo: saved \"" << key << "\" is unusable (" << why << "); "
+              << (kept ? "kept it as \"" + backup + "\"" : std::string("left it in place"))
+              << " and the level plays without a ghost\n";
+}
+
 bool ComInfo::saveKey(const std::string& key, const std::string& text) {
+    if (HoldSaves) return true;
     DataCookie& c = cookie();
     c.getData()[key] = text;
     return c.flushKey(key) && c.persistent();
@@ -294,7 +340,7 @@ bool ComInfo::setItemCount(int item, int n) {
     return saveKey(GoodsStateKey, toText(GoodsState, extras_));
 }
 
-bool ComInfo::recordLevelEnd(int level, bool won, int stars, int score) {
+bool ComInfo::recordLevelEnd(int level, bool won, int stars, int score, const std::string* ghost) {
     auto& levels = LevelState;
     if (size_t(level) < levels.size()) {
         auto& rec = levels[size_t(level)];
@@ -307,7 +353,13 @@ bool ComInfo::recordLevelEnd(int level, bool won, int stars, int score) {
     // The next level opens only if it is locked: its stars and best score survive a replay.
     if (won && size_t(level) + 1 < levels.size() && levels[size_t(level) + 1][STATE] == -1)
         levels[size_t(level) + 1] = {0, 0, 0};
-    return saveKey(LevelStateKey, toText(LevelState, extras_.levels));
+    if (!ghost) return saveKey(LevelStateKey, toText(LevelState, extras_.levels));
+    // The record and the run's path: both or neither reach the file.
+    if (HoldSaves) return true;
+    DataCookie& c = cookie();
+    c.getData()[LevelStateKey] = toText(LevelState, extras_.levels);
+    c.getData()[ghostKey(level)] = *ghost;
+    return c.flushTogether({LevelStateKey, ghostKey(level)}) && c.persistent();
 }
 
 bool ComInfo::recordBestScore(int level, int score) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,19 @@ class ComInfo {
     static inline const std::string StoreName = "korim.q4.Plumeroc";
     static inline const std::string LevelStateKey = "levelState";
     static inline const std::string GoodsStateKey = "GoodsState";
+    // "off" turns the ghosts off; anything else (or none) leaves them on.
+    static inline const std::string GhostsKey = "ghosts";
+    // A level's ghost: the path of its best run (bytes the level run reads and writes).
+    static std::string ghostKey(int level) { return "ghost" + std::to_string(level); }
+
+    static bool ghostsOn();
+    static bool setGhostsOn(bool on);
+    // The stored ghost of a level, if any.
+    static std::optional<std::string> storedGhost(int level);
+    // Moves an unusable ghost aside under "<key>.broken-<unix time>", with one line on stderr.
+    static void setGhostAside(int level, const std::string& why);
+    // While true (a replay plays) nothing is written: saves report success and leave the store.
+    static inline bool HoldSaves = false;
 
     // Write the whole list under its key and flush at once. False when it did not reach the
     // disk, also when the store is in memory only (the in-memory list keeps its new value).
@@ -88,7 +102,9 @@ class ComInfo {
     // A level run's end. Won: the level is cleared, keeps its best stars and best score, and the
     // next level opens if it is locked (a replay keeps its stars and score). Lost: only the best
     // score. A level without a record keeps nothing, but the list is still saved.
-    static bool recordLevelEnd(int level, bool won, int stars, int score);
+    // With a ghost (the run's path, a new best), it is saved with the list in one transaction.
+    static bool recordLevelEnd(int level, bool won, int stars, int score,
+                               const std::string* ghost = nullptr);
     // Only the best score of a level (the adventure's), if the level has a record.
     static bool recordBestScore(int level, int score);
 

@@ -177,6 +177,20 @@ bool DataCookie::flushKey(const std::string& key) {
     return true;
 }
 
+bool DataCookie::flushTogether(const std::vector<std::string>& keys) {
+    std::map<std::string, std::string> changed;
+    for (const auto& key : keys) {
+        auto it = data_.find(key);
+        if (it == data_.end()) continue;
+        auto was = saved_.find(key);
+        if (was == saved_.end() || was->second != it->second) changed[key] = it->second;
+    }
+    if (changed.empty()) return true;
+    if (!store_->setAll(changed)) return false;
+    for (auto& [k, v] : changed) saved_[k] = v;
+    return true;
+}
+
 bool DataCookie::flush() {
     bool ok = true;
     std::vector<std::string> keys;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace rt {
 class KeyValueStore;
@@ -34,6 +35,8 @@ class DataCookie {
     bool flush();
     // The same for one key only.
     bool flushKey(const std::string& key);
+    // The given keys (each present in the record) in one transaction: all or none are written.
+    bool flushTogether(const std::vector<std::string>& keys);
 
     // False when the values live in memory only for this run (the store could not be opened).
     bool persistent() const;

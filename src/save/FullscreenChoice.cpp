@@ -1,5 +1,7 @@
 #include "save/FullscreenChoice.hpp"
 
+#include <string>
+
 #include "runtime/Runtime.hpp"
 #include "save/ComInfo.hpp"
 #include "save/DataCookie.hpp"
@@ -14,7 +16,7 @@ void FullscreenChoice::attach(DataCookie& cookie) {
     // Through ComInfo's cookie at change time: the store may have been opened again since.
     rtm.setFullscreenObserver([](bool on) {
         DataCookie& c = ComInfo::cookie();
-        c.getData()[Key] = on ? "1" : "0";
+        c.getData()[Key] = std::string(1, on ? '1' : '0');
         ComInfo::reportSave(c.flushKey(Key) && c.persistent(), "FullscreenChoice");
     });
 }

@@ -122,6 +122,15 @@ void GameSceneControl::startClock() {
     }
 }
 
+std::optional<double> GameSceneControl::nextTickDue() const {
+    if (updateType_ != UpdateOnTimer || !timer_ || !timer_->running()) return std::nullopt;
+    return timer_->nextDue();
+}
+
+void GameSceneControl::restartClockAt(double dueMs) {
+    if (updateType_ == UpdateOnTimer && timer_ && timer_->running()) timer_->startAt(dueMs);
+}
+
 void GameSceneControl::setUpdateType(const std::string& type, double periodMs) {
     periodMs_ = periodMs;
     stopClock();

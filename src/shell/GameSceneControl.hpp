@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,11 @@ class GameSceneControl : public rt::EventDispatcher {
 
     // true installs the Back/Menu routing on the main object's stage; false removes it.
     void openKeyboardLock(bool on);
+
+    // The timer clock's next tick (ms on the loop's clock; none when it does not run on a timer),
+    // and a restart of it with its next tick at dueMs (a replay puts the ticks back in phase).
+    std::optional<double> nextTickDue() const;
+    void restartClockAt(double dueMs);
 
     // For the headless driver and tests; the game itself never reads the scene number.
     int currentSceneNumber() const { return current_; }

@@ -55,10 +55,10 @@ TEST(Scripts, TheRunStateHasItsKeysOnlyWhileTheRunIsCurrent) {
     auto p = play(std::string("level 0\nscene 4\nticks 2\nstate\n") + kSkip +
                   "ticks 80\nticks 140\nstate\nscene 1\nstate\n");
     ASSERT_EQ(p.code, 0) << p.err;
-    const std::set<std::string> always = {"gameState", "gameInited", "fingerDown", "LevelScore",
-                                          "LevelStar", "step",       "counter",    "cameraX",
-                                          "crashMode", "removeBox",  "liveBursts", "tiles",
-                                          "hero",      "pauseBoard", "skillBar",   "tutorial"};
+    const std::set<std::string> always = {
+        "gameState", "gameInited", "fingerDown", "LevelScore", "LevelStar",  "step",
+        "counter",   "cameraX",    "crashMode",  "removeBox",  "liveBursts", "tiles",
+        "hero",      "pauseBoard", "skillBar",   "tutorial",   "ghost"};
     EXPECT_EQ(keysOf(p.states[0]["run"]), always) << "no board, no coin counter while playing";
     auto ended = always;
     ended.insert({"endBoard", "coinCounter"});
@@ -71,7 +71,8 @@ TEST(Scripts, TheRunStateHasItsKeysOnlyWhileTheRunIsCurrent) {
               (std::set<std::string>{"x", "visible", "boardOn"}));
     EXPECT_EQ(keysOf(p.states[1]["run"]["skillBar"]), (std::set<std::string>{"State", "counts"}));
     EXPECT_TRUE(p.states[2]["run"].is_null());
-    EXPECT_EQ(keysOf(p.states[2]["save"]), (std::set<std::string>{"levelState", "goodsState"}));
+    EXPECT_EQ(keysOf(p.states[2]["save"]),
+              (std::set<std::string>{"levelState", "goodsState", "ghosts"}));
 }
 
 TEST(Scripts, ALostRunShowsItsBoardAndSavesItsBestScore) {

@@ -116,6 +116,37 @@ TEST(ServicesStore, KilledWriterNeverLeavesTornValue) {
     EXPECT_GE(lastSeen, 0) << "the writer never committed anything";
 }
 
+// Keys written together (a level's record and its ghost) are found together after a kill at any
+// instant: both new, or both old.
+TEST(ServicesStore, KeysWrittenTogetherAreNeverSplitByAKill) {
+    ServicesTmpDir dir;
+    std::mt19937 rng(777);
+    int seen = 0;
+    for (int round = 0; round < 12; ++round) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            auto s = KeyValueStore::open(dir.path, "pair");
+            for (int i = round * 100000;; ++i)
+                s->setAll({{"levelState", std::to_string(i)},
+                           {"ghost0", std::to_string(i) + std::string(30000, 'g')}});
+            _exit(0);
+        }
+        ::usleep(std::uniform_int_distribution<int>(2000, 30000)(rng));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        auto s = KeyValueStore::open(dir.path, "pair");
+        ASSERT_TRUE(s->ok()) << s->error();
+        auto a = s->get("levelState"), b = s->get("ghost0");
+        ASSERT_EQ(a.has_value(), b.has_value());
+        if (!a) continue;
+        EXPECT_EQ(*b, *a + std::string(30000, 'g')) << "round " << round;
+        ++seen;
+    }
+    EXPECT_GT(seen, 0);
+}
+
 // A value reported durable lives in the main file: a log damaged after a crash loses nothing.
 TEST(ServicesStore, ADamagedLogLosesNoSavedValue) {
     ServicesTmpDir live, crashed;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/Bitmap.hpp"
+#include "runtime/Renderer.hpp"
 #include "runtime/Shape.hpp"
 #include "runtime/Stage.hpp"
 #include "runtime/StageFit.hpp"
@@ -211,4 +212,63 @@ TEST(SdlRenderer, NeighbouringTilesMeetAtAnyScale) {
         for (int py = from; py < to; ++py) gaps += t.at(px, py) != red;
         EXPECT_EQ(gaps, 0);
     }
+}
+
+namespace {
+
+// A large picture with clear, opaque and half-clear parts (drawn by blocks), a small one with
+// soft alpha, and one flagged transparent whose pixels are all opaque.
+void buildMixedScene(Stage& stage, PicturePtr& big, BitmapPtr& faded) {
+    big = Picture::create(200, 160, true, 0);
+    big->fillRect({0, 0, 200, 40}, 0xFF20C040);
+    big->fillRect({0, 120, 200, 40}, 0x8020C0FF);
+    for (int x = 0; x < 200; x += 7) big->fillRect({double(x), 40, 3, 80}, 0xC0FF8000);
+    addBitmap(stage, Picture::create(480, 320, true, 0xFF303030), 0, 0);
+    addBitmap(stage, big, 30, 20);
+    auto soft = Picture::create(40, 30, true, 0);
+    for (int y = 0; y < 30; ++y)
+        soft->fillRect({0, double(y), 40, 1}, uint32_t(y * 8) << 24 | 0xFFFFFF);
+    addBitmap(stage, soft, 300, 200);
+    faded = addBitmap(stage, Picture::create(64, 64, false, 0xFF0000FF), 380, 40);
+    faded->setAlpha(0.5);
+}
+
+int worstChannelGap(const Target& t, const Picture& ref, int scale) {
+    int worst = 0;
+    for (int y = 0; y < ref.height(); ++y)
+        for (int x = 0; x < ref.width(); ++x) {
+            uint32_t want = ref.getPixel32(x, y) | 0xFF000000u;
+            uint32_t got = t.at(x * scale + scale / 2, y * scale + scale / 2);
+            for (int sh : {0, 8, 16})
+                worst =
+                    std::max(worst, std::abs(int((want >> sh) & 0xFF) - int((got >> sh) & 0xFF)));
+        }
+    return worst;
+}
+
+}  // namespace
+
+// At twice the stage's size the software renderer blits copies made at the shown size, by
+// blocks, with a steady opacity baked in: the window shows what a screenshot shows, frame
+// after frame, and a change under those copies shows at the next frame.
+TEST(SdlRenderer, CopiesAtTheShownSizeDrawWhatAScreenshotShows) {
+    Target t(960, 640);
+    ASSERT_TRUE(t.renderer) << SDL_GetError();
+    Stage stage;
+    PicturePtr big;
+    BitmapPtr faded;
+    buildMixedScene(stage, big, faded);
+    for (int frame = 0; frame < 3; ++frame) {  // the first draws, the later reuse (and bake)
+        t.g().drawStage(stage);
+        EXPECT_LE(worstChannelGap(t, *renderStage(stage), 2), 2) << "frame " << frame;
+    }
+    uint64_t uploads = t.g().stats().uploads;
+    t.g().drawStage(stage);
+    EXPECT_EQ(t.g().stats().uploads, uploads) << "still pictures upload nothing";
+
+    big->fillRect({0, 0, 200, 160}, 0x00000000);  // cleared: the background shows through
+    faded->setAlpha(0.25);
+    t.g().drawStage(stage);
+    EXPECT_EQ(t.at(100, 60), 0xFF303030u);
+    EXPECT_LE(worstChannelGap(t, *renderStage(stage), 2), 2);
 }

@@ -31,6 +31,7 @@ const std::vector<Resource>& catalog();
 void addWorldSheets(std::vector<Resource>& out);
 void addUiSheets(std::vector<Resource>& out);
 void addPictures(std::vector<Resource>& out);
+void addGhostButton(std::vector<Resource>& out);
 
 // Drawing pieces shared between files.
 // The bird, facing right, centred on (cx, cy); wing angle in degrees (positive: up),

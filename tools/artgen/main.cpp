@@ -31,6 +31,7 @@ const std::vector<Resource>& art::catalog() {
         addWorldSheets(v);
         addUiSheets(v);
         addPictures(v);
+        addGhostButton(v);
         return v;
     }();
     return all;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/FramePacer.hpp"
 #include "runtime/sdl/GpuRenderer.hpp"
 #ifdef __ANDROID__
 #include "runtime/sdl/AndroidExtensions.hpp"
@@ -112,24 +114,87 @@ bool drawable(SDL_Window* w, bool background) {
     return !background && !(SDL_GetWindowFlags(w) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
 }
 
+// Events after which the window must be drawn again whatever the stage did: its contents were
+// lost or laid out anew (exposed, resized, restored, shown, focused again), or the renderer lost
+// its textures or target.
+bool needsRedraw(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_RENDER_DEVICE_RESET:
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_APP_DIDENTERFOREGROUND:
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    return true;
+                default:
+                    return false;
+            }
+        default:
+            return false;
+    }
+}
+
+// While a joystick or sensor is open, SDL's event wait polls every millisecond instead of
+// sleeping; the loop then sleeps on its own deadline (at most a display frame, so input still
+// arrives within one frame).
+bool sdlWaitPolls() {
+    return (SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_NumJoysticks() > 0) ||
+           (SDL_WasInit(SDL_INIT_SENSOR) && SDL_NumSensors() > 0);
+}
+
+// Sleeps for up to ms, or until the next event when SDL can wait for one.
+void sleepUntilEventOr(double ms, double periodMs) {
+    if (!(ms > 0)) return;
+    if (sdlWaitPolls()) {
+        SDL_Delay(static_cast<Uint32>(std::ceil(std::min(ms, periodMs))));
+        return;
+    }
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(ms)));
+}
+
+// The display's frame period: its refresh rate when SDL knows it, else the loop's pulse.
+double displayPeriod(SDL_Window* w, double fallbackMs) {
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(w);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return 1000.0 / mode.refresh_rate;
+    return fallbackMs;
+}
+
+// Draws and presents one frame if the pacer says one is due; true when it did.
+bool presentIfDue(Video& v, Stage& stage, EventLoop& loop, FramePacer& pacer) {
+    double start = loop.now();
+    if (!pacer.due(start, stage.changedSinceDrawn())) return false;
+    v.gpu->drawStage(stage);
+    stage.drawn();
+    SDL_RenderPresent(v.renderer);
+    pacer.presented(start, loop.now());
+    return true;
+}
+
 int runLoop(Runtime& runtime, Video& v, const WindowOptions& opt) {
     EventLoop& loop = runtime.loop();
     Stage& stage = *runtime.stage();
     SdlInput input(stage);
     input.setStretch(opt.stretch);
 
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(v.renderer, &info);
-    // Trust the display to pace us only while presents really block; a driver that claims
-    // vsync but returns at once (hidden window, software renderer) is paced by our own clock.
-    bool pacedByDisplay = opt.vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC);
-    int fastPresents = 0;
-    double lastPresent = -1e9;
-    double nextDraw = loop.now();
+    double pulse = loop.framePeriod() > 0 ? loop.framePeriod() : 1000.0 / 60.0;
+    // In phase with the loop's frame pulse (which runs on a grid from time 0): a tween that
+    // moves at a pulse opens a display frame of its own.
+    FramePacer pacer(displayPeriod(v.window, pulse), 0);
     bool background = false;
-    int frames = 0;
+    double firstPresent = -1;
     bool reportFirst = envFlag("PLUMEROC_FIRST_PRESENT");
 
+    auto lastTurn = std::chrono::steady_clock::now();
     auto stop = [&] { return runtime.exited() || loop.quitRequested(); };
     while (!stop()) {
         // Every input event of this turn, in order, each delivered before the next is read.
@@ -139,39 +204,45 @@ int runLoop(Runtime& runtime, Video& v, const WindowOptions& opt) {
             if (e.type == SDL_RENDER_DEVICE_RESET) v.gpu->dropAll();
             if (e.type == SDL_APP_WILLENTERBACKGROUND) background = true;
             if (e.type == SDL_APP_DIDENTERFOREGROUND) background = false;
+            if (needsRedraw(e)) pacer.invalidate();
             int ww = 0, wh = 0;
             SDL_GetWindowSize(v.window, &ww, &wh);
             if (input.handle(e, ww, wh) == SdlInput::Result::Quit) quit = true;
         }
         if (quit || stop()) break;
 
-        double untilDue = loop.runDue();
+        double untilDue = 0;
+        if (opt.driveClock) {
+            auto t = std::chrono::steady_clock::now();
+            auto us = std::chrono::duration_cast<std::chrono::microseconds>(t - lastTurn).count();
+            lastTurn = t;
+            opt.driveClock(std::clamp<int64_t>(us, 0, 250000));
+            untilDue = 1.0;
+        } else {
+            untilDue = loop.runDue();
+        }
         if (stop()) break;
 
-        double period = loop.framePeriod() > 0 ? loop.framePeriod() : 1000.0 / 60.0;
-        double now = loop.now();
+        // maxFrames counts display frames from the first present, drawn or not: a still stage
+        // draws only its first.
+        auto enoughFrames = [&] {
+            return opt.maxFrames > 0 && firstPresent >= 0 &&
+                   (loop.now() - firstPresent) / pacer.period() >= opt.maxFrames - 1;
+        };
         bool canDraw = drawable(v.window, background);
-        if (canDraw && (pacedByDisplay || now >= nextDraw)) {
-            v.gpu->drawStage(stage);
-            SDL_RenderPresent(v.renderer);
-            if (reportFirst && frames == 0) reportFirstPresent();
-            double after = loop.now();
-            if (pacedByDisplay) {
-                fastPresents = (after - lastPresent < 4.0) ? fastPresents + 1 : 0;
-                if (fastPresents >= 3) pacedByDisplay = false;
+        if (canDraw && presentIfDue(v, stage, loop, pacer)) {
+            if (firstPresent < 0) {
+                firstPresent = loop.now();
+                if (reportFirst) reportFirstPresent();
             }
-            lastPresent = after;
-            nextDraw = (nextDraw + period > after) ? nextDraw + period : after + period;
-            if (++frames >= opt.maxFrames && opt.maxFrames > 0) break;
-            if (pacedByDisplay) continue;
-            untilDue = std::max(0.0, untilDue - (after - now));
-            now = after;
+            if (enoughFrames()) break;
+            continue;  // what fell due while drawing runs at once, then the loop sleeps
         }
-        // Sleep until the next timer, frame or input: an idle menu costs little.
-        double wait = untilDue;
-        if (canDraw && !pacedByDisplay) wait = std::min(wait, nextDraw - now);
-        wait = std::clamp(wait, 0.0, 250.0);
-        if (wait >= 1.0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait)));
+        if (enoughFrames()) break;
+        // Sleep until the next timer, tick, pulse, wanted frame or input.
+        double now = loop.now();
+        double wait = canDraw ? pacer.waitMs(now, stage.changedSinceDrawn(), untilDue) : untilDue;
+        sleepUntilEventOr(std::clamp(wait, 0.0, 250.0), pacer.period());
     }
     return 0;
 }
@@ -231,7 +302,8 @@ int runWindow(RuntimeConfig cfg, const WindowOptions& options, const std::functi
 
     int code = 0;
     try {
-        cfg.clock = EventLoop::ClockKind::Real;  // a window lives in real time
+        // A window lives in real time, or on a virtual clock it moves by real time.
+        cfg.clock = opt.driveClock ? EventLoop::ClockKind::Virtual : EventLoop::ClockKind::Real;
         Runtime runtime(std::move(cfg));
         // Desktop fullscreen keeps the stage's proportions: the renderer fits it to any size.
         runtime.setFullscreenHandler([w = v.window](bool on) {

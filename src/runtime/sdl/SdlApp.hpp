@@ -21,8 +21,13 @@ struct WindowOptions {
     bool stretch = false;  // fill the window exactly instead, each axis scaled on its own
     std::string title = "Plumeroc";
     bool vsync = true;
-    // Stops after this many drawn frames (0: never); lets a test run the real window path.
+    // Stops after this many display frames from the first present, drawn or not (0: never);
+    // lets a test run the real window path (a still stage draws only its first).
     int maxFrames = 0;
+    // Set: the game runs on a virtual clock that this moves, called each turn of the loop with
+    // the real time passed since the last turn (microseconds, at most a quarter second). A
+    // replay plays its inputs on it exactly where they were recorded.
+    std::function<void(int64_t elapsedMicros)> driveClock;
 };
 
 // Opens the window, makes the Runtime from cfg (real clock, device sound), calls build() once

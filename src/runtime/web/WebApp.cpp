@@ -90,7 +90,9 @@ struct Page {
     std::unique_ptr<Runtime> runtime;
     std::unique_ptr<sdl::SdlInput> input;
     bool started = false;
-    bool shown = false;  // the first frame is on the canvas
+    bool shown = false;          // the first frame is on the canvas
+    bool redraw = true;          // the canvas needs a frame whatever the stage did
+    int drawnW = 0, drawnH = 0;  // the canvas size of the last frame
 };
 Page* page = nullptr;
 
@@ -181,6 +183,12 @@ void frame() {
                                           e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED))
             continue;
         if (e.type == SDL_QUIT) continue;  // a page is closed by the browser, not by the game
+        if (e.type == SDL_RENDER_DEVICE_RESET || e.type == SDL_RENDER_TARGETS_RESET ||
+            (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                           e.window.event == SDL_WINDOWEVENT_RESIZED)))
+            p.redraw = true;
+        if (e.type == SDL_RENDER_DEVICE_RESET) p.gpu->dropAll();
         p.input->handle(e, ww, wh);
     }
     // Leaving full screen (a phone's first Back does) pauses a run as a lost focus does.
@@ -193,7 +201,16 @@ void frame() {
     if (!stop()) rtm.loop().runDue();
     if (back) js_afterBack(stop() ? 1 : 0);
     if (stop()) return finish(p);
-    p.gpu->drawStage(*rtm.stage());
+    // Nothing changed: no GL call at all, and the browser keeps showing the last frame.
+    SDL_GetWindowSize(p.window, &ww, &wh);
+    if (ww != p.drawnW || wh != p.drawnH) p.redraw = true;
+    Stage& stage = *rtm.stage();
+    if (!p.redraw && !stage.changedSinceDrawn()) return;
+    p.redraw = false;
+    p.drawnW = ww;
+    p.drawnH = wh;
+    p.gpu->drawStage(stage);
+    stage.drawn();
     SDL_RenderPresent(p.renderer);
     if (!p.shown) {
         p.shown = true;
