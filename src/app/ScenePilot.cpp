@@ -1,5 +1,7 @@
 #include "app/ScenePilot.hpp"
 
+#include <utility>
+
 #include "run/LevelGame.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/Stage.hpp"
@@ -15,6 +17,7 @@ constexpr double kFingerX = 240, kFingerY = 160;
 constexpr int kBoardTicks = 400;
 
 rt::Stage& stage() { return *rt::Runtime::get().stage(); }
+std::function<void(bool)> g_hold;
 rt::EventLoop& loop() { return rt::Runtime::get().loop(); }
 
 // The scene's ticks fall on its own timer: each step brings the clock to just before the next
@@ -25,7 +28,9 @@ struct SceneTicker : FlightPlanner::Ticker {
     void hold(bool held) {
         if (held == down) return;
         down = held;
-        if (held)
+        if (g_hold)
+            g_hold(held);
+        else if (held)
             stage().touchBegin(0, kFingerX, kFingerY);
         else
             stage().touchEnd(0, kFingerX, kFingerY);
@@ -117,6 +122,8 @@ ScenePilot::Result ScenePilot::win(FlightPlanner::Options opt,
     awaitBoard(ticker, r);
     return r;
 }
+
+void ScenePilot::setHold(std::function<void(bool held)> hold) { g_hold = std::move(hold); }
 
 bool ScenePilot::startPlay() {
     LevelGame* game = run();

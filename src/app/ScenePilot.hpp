@@ -42,4 +42,7 @@ class ScenePilot {
 
     // The level run, when it is the current scene.
     static LevelGame* run();
+    // Fly by another hold than a finger on the play area (a key's, a pad button's: the one
+    // button); empty: the finger again.
+    static void setHold(std::function<void(bool held)> hold);
 };

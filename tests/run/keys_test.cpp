@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -267,6 +268,63 @@ TEST_F(PadRun, FullscreenIsKeptUnderItsOwnKeyAndAppliedWhenTheStoreOpens) {
     ComInfo::close();
     auto store = rt::KeyValueStore::open(game.dataDir(), ComInfo::StoreName);
     EXPECT_EQ(store->get("fullscreen"), "0");
+}
+
+// A level won from the title by the keyboard alone, and by a pad alone: the ring walks to play
+// and the card, the press skips the tutorial, the one button held and let go flies the whole
+// level (the flight planner choosing when, as a player would), and a press on the result
+// board's back button leaves for the level select; the win and the next level are saved.
+TEST(Keys, ALevelIsWonFromTheTitleByTheKeyboardAloneOrAPadAlone) {
+    for (bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "pad" : "keyboard");
+        HeadlessRoot fresh;  // each from the title, on a store of its own
+        auto& buttons = rt::Runtime::get().stage()->buttons();
+        auto hold = [&](bool down) {
+            if (pad)
+                buttons.pad(0, rt::PadButton::A, down);
+            else
+                buttons.key(rt::Key::Space, down);
+        };
+        auto move = [&] {
+            if (pad) {
+                buttons.pad(0, rt::PadButton::DpadDown, true);
+                buttons.pad(0, rt::PadButton::DpadDown, false);
+            } else {
+                buttons.key(rt::Key::Down, true);
+                buttons.key(rt::Key::Down, false);
+            }
+        };
+        auto press = [&] {
+            hold(true);
+            hold(false);
+        };
+        fresh.ticks(140);
+        ASSERT_EQ(fresh.state()["scene"], 1);
+        move();
+        EXPECT_EQ(focusOf(fresh.state()), "play_btn");
+        press();
+        fresh.ticks(2);
+        ASSERT_EQ(fresh.state()["scene"], 3);
+        EXPECT_EQ(focusOf(fresh.state()), "iconArray[0]");
+        press();
+        fresh.ticks(2);
+        ASSERT_EQ(fresh.state()["scene"], 4);
+        EXPECT_EQ(focusOf(fresh.state()), "skip_btn");
+        press();
+        ScenePilot::setHold(hold);
+        ScenePilot::Result r = ScenePilot::win();
+        ScenePilot::setHold({});
+        ASSERT_TRUE(r.won) << r.failure;
+        ASSERT_TRUE(r.board) << "the result board offers its controls";
+        EXPECT_NE(std::count(r.inputs.begin(), r.inputs.end(), 1), 0) << "the one button flew it";
+        move();
+        EXPECT_EQ(focusOf(fresh.state()), "btn_back");
+        press();
+        fresh.ticks(2);
+        EXPECT_EQ(fresh.state()["scene"], 3);
+        EXPECT_EQ(ComInfo::LevelState[0][0], 1) << "level 1 cleared";
+        EXPECT_EQ(ComInfo::LevelState[1][0], 0) << "level 2 open";
+    }
 }
 
 }  // namespace
