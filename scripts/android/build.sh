@@ -16,11 +16,14 @@ missing() { echo "android build: $*" >&2; exit 1; }
 
 sdk=${ANDROID_HOME:-${ANDROID_SDK_ROOT:-}}
 [ -n "$sdk" ] && [ -d "$sdk" ] || missing "no Android SDK: set ANDROID_HOME (or ANDROID_SDK_ROOT) to the SDK's folder"
-ndk=${ANDROID_NDK_HOME:-$(ls -d "$sdk"/ndk/*/ 2>/dev/null | sort -V | tail -1)}
+ndk=${ANDROID_NDK_HOME:-$(ls -d "$sdk"/ndk/*/ 2>/dev/null | sort -V | tail -1 || true)}
 ndk=${ndk%/}
 [ -n "$ndk" ] && [ -f "$ndk/build/cmake/android.toolchain.cmake" ] || missing "no NDK: install one with sdkmanager \"ndk;26.1.10909125\" or set ANDROID_NDK_HOME"
 command -v java >/dev/null || missing "no Java (JDK 17) on PATH"
 for tool in curl unzip tar cmake ninja tclsh; do command -v $tool >/dev/null || missing "no $tool on PATH"; done
+debian_mirror >/dev/null || missing "no Debian mirror in this machine's apt configuration: set PLUMEROC_DEBIAN_MIRROR"
+[ -n "$SDL_RELEASE_URL" ] || [ -f "${PLUMEROC_ANDROID_CACHE:-$HOME/.cache/plumeroc/android}/SDL2-$SDL_VERSION.tar.gz" ] ||
+  missing "set PLUMEROC_SDL_RELEASE_URL to where SDL2-$SDL_VERSION.tar.gz can be fetched (SDL's release page)"
 metadata=$root/android/gradle/verification-metadata.xml
 if [ ! -f "$metadata" ] && [ "${PLUMEROC_WRITE_VERIFICATION:-}" != 1 ]; then
   missing "no android/gradle/verification-metadata.xml: make it once on a trusted machine with PLUMEROC_WRITE_VERIFICATION=1, review and commit it"

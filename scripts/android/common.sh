@@ -19,3 +19,11 @@ make_icons() {
     "$artgen" --icon "$size" "$res/$dir/ic_launcher.png" >/dev/null
   done <"$android_root/scripts/android/icon-sizes.txt"
 }
+# The Debian mirror the sources come from: PLUMEROC_DEBIAN_MIRROR, else the machine's own apt
+# configuration; fails when neither names one.
+debian_mirror() {
+  local m=${PLUMEROC_DEBIAN_MIRROR:-}
+  [ -n "$m" ] || m=$(grep -rhoE 'https?://[^ ]+/debian/?' /etc/apt/sources.list /etc/apt/sources.list.d 2>/dev/null | head -1 || true)
+  [ -n "$m" ] || return 1
+  echo "${m%/}"
+}

@@ -12,12 +12,8 @@ ndk=$1 abi=$2 prefix=$3/$2
 api=$(sed -n 's/^minSdk=//p' "$here/../../android/plumeroc.properties")
 cache=${PLUMEROC_ANDROID_CACHE:-$HOME/.cache/plumeroc/android}
 [ -f "$prefix/.complete" ] && exit 0
-mirror=${PLUMEROC_DEBIAN_MIRROR:-}
-if [ -z "$mirror" ]; then
-  mirror=$(grep -rhoE 'https?://[^ ]+/debian/?' /etc/apt/sources.list /etc/apt/sources.list.d 2>/dev/null | head -1 || true)
-  mirror=${mirror:-http://deb.debian.org/debian}
-fi
-mirror=${mirror%/}
+source "$here/common.sh"
+mirror=$(debian_mirror) || { echo "android deps: no Debian mirror: set PLUMEROC_DEBIAN_MIRROR" >&2; exit 1; }
 
 fetch_checked() {  # URL FILE SHA256
   local url=$1 file=$2 sum=$3

@@ -21,7 +21,9 @@ DEBIAN_SOURCES=(
 )
 
 SDL_VERSION=2.26.5
-SDL_RELEASE_URL=${PLUMEROC_SDL_RELEASE_URL:-https://github.com/libsdl-org/SDL/releases/download/release-$SDL_VERSION/SDL2-$SDL_VERSION.tar.gz}
+# Where SDL's release archive SDL2-$SDL_VERSION.tar.gz is fetched from is the machine's to say:
+# PLUMEROC_SDL_RELEASE_URL (the README names SDL's own release page).
+SDL_RELEASE_URL=${PLUMEROC_SDL_RELEASE_URL:-}
 # The classes under android-project/app/src/main/java/org/libsdl/app/ in that archive.
 SDL_JAVA=(
   "HIDDevice.java                   e9d8b4edbf3821e366836c30c3f4746d915a5a765938181edae854b12cd975e9"
@@ -35,6 +37,9 @@ SDL_JAVA=(
   "SDLSurface.java                  0c6fbdd942db85873758367ff1744fe5ce6ad64a981842af0a5e752e4a569fe8"
 )
 
-GRADLE_VERSION=8.5
-GRADLE_URL=${PLUMEROC_GRADLE_URL:-https://services.gradle.org/distributions/gradle-$GRADLE_VERSION-bin.zip}
-GRADLE_SHA256=9d926787066a081739e8200858338b4a69e837c3a821a33aca9db09dd4a41026
+# The distribution's address and sum are the wrapper's (one place); PLUMEROC_GRADLE_URL points
+# the download elsewhere, the sum still holds.
+_wrapper=$(dirname "${BASH_SOURCE[0]}")/../../android/gradle/wrapper/gradle-wrapper.properties
+GRADLE_URL=${PLUMEROC_GRADLE_URL:-$(sed -n 's/^distributionUrl=//p' "$_wrapper" | sed 's/\\:/:/g')}
+GRADLE_SHA256=$(sed -n 's/^distributionSha256Sum=//p' "$_wrapper")
+GRADLE_VERSION=$(sed -n 's/^distributionUrl=.*gradle-\([0-9.]*\)-bin\.zip$/\1/p' "$_wrapper")

@@ -283,7 +283,7 @@ void SDLCALL limitMix(void* limiter, Uint8* stream, int len) {
 }
 
 // What an opened device plays at, and the limiter its hook runs.
-struct DeviceSpec {
+struct OpenedDevice {
     int freq = 44100;
     int bytesPerFrame = 8;
     std::shared_ptr<SoftLimiter> limiter;
@@ -315,7 +315,7 @@ bool probeDevice(std::string& why) {
 // Opens SDL audio and the mixer; nullopt (after one line on stderr) when no device opens.
 // SDL_mixer, and the many codec libraries it brings with it, are loaded only for a device
 // that opens.
-std::optional<DeviceSpec> openDevice() {
+std::optional<OpenedDevice> openDevice() {
     auto silently = [](const std::string& why) {
         std::fprintf(stderr, "sound: no audio device (%s); playing silently\n", why.c_str());
         return std::nullopt;
@@ -342,18 +342,18 @@ std::optional<DeviceSpec> openDevice() {
     mix().QuerySpec(&freq, &format, &channels);
     mix().AllocateChannels(kChannels);
     if (mix().MasterVolume) mix().MasterVolume(kMasterVolume);
-    DeviceSpec spec{freq > 0 ? freq : 44100,
-                    std::max(1, int(SDL_AUDIO_BITSIZE(format) / 8) * channels), nullptr};
+    OpenedDevice opened{freq > 0 ? freq : 44100,
+                        std::max(1, int(SDL_AUDIO_BITSIZE(format) / 8) * channels), nullptr};
     // SDL converts whatever the device takes from the float stereo asked for; the check only
     // keeps the hook from reading any other layout.
     if (format == AUDIO_F32SYS && channels == 2) {
-        spec.limiter = std::make_shared<SoftLimiter>(spec.freq);
-        mix().SetPostMix(limitMix, spec.limiter.get());
+        opened.limiter = std::make_shared<SoftLimiter>(opened.freq);
+        mix().SetPostMix(limitMix, opened.limiter.get());
     }
-    return spec;
+    return opened;
 }
 
-std::unique_ptr<SoundBackend> backendFor(const std::optional<DeviceSpec>& device, EventLoop& loop,
+std::unique_ptr<SoundBackend> backendFor(const std::optional<OpenedDevice>& device, EventLoop& loop,
                                          const std::string& assetsDir) {
     if (!device) return makeRecordingSoundBackend(loop, assetsDir);
     return std::make_unique<MixerBackend>(loop, assetsDir, device->freq, device->bytesPerFrame,
@@ -370,7 +370,7 @@ class DeferredDeviceBackend : public SoundBackend {
     DeferredDeviceBackend(EventLoop& loop, std::string assetsDir)
         : loop_(loop), assetsDir_(std::move(assetsDir)) {
         opener_ = std::thread([this] {
-            spec_ = openDevice();
+            opened_ = openDevice();
             SDL_TLSCleanup();  // SDL keeps an error text per thread; this one is not SDL's own
         });
     }
@@ -386,13 +386,13 @@ class DeferredDeviceBackend : public SoundBackend {
     SoundBackend& backend() const {
         if (opener_.joinable()) {
             opener_.join();
-            inner_ = backendFor(spec_, loop_, assetsDir_);
+            inner_ = backendFor(opened_, loop_, assetsDir_);
         }
         return *inner_;
     }
     EventLoop& loop_;
     std::string assetsDir_;
-    std::optional<DeviceSpec> spec_;  // written by the opener, read after joining it
+    std::optional<OpenedDevice> opened_;  // written by the opener, read after joining it
     mutable std::thread opener_;
     mutable std::unique_ptr<SoundBackend> inner_;
 };
