@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "runtime/Bitmap.hpp"
 #include "runtime/Renderer.hpp"
 #include "runtime/Shape.hpp"
@@ -17,8 +19,10 @@ using rt::sdl::GpuRenderer;
 namespace {
 
 struct Target {
-    Target(int w, int h) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    // format given: the renderer is told it (a surface the page shows as it is).
+    Target(int w, int h, Uint32 format = SDL_PIXELFORMAT_UNKNOWN) : told(format) {
+        surface = SDL_CreateRGBSurfaceWithFormat(
+            0, w, h, 32, format ? format : Uint32(SDL_PIXELFORMAT_ARGB8888));
         renderer = SDL_CreateSoftwareRenderer(surface);
     }
     ~Target() {
@@ -27,13 +31,14 @@ struct Target {
         if (surface) SDL_FreeSurface(surface);
     }
     GpuRenderer& g() {
-        if (!gpu) gpu = std::make_unique<GpuRenderer>(renderer);
+        if (!gpu) gpu = std::make_unique<GpuRenderer>(renderer, told);
         return *gpu;
     }
     uint32_t at(int x, int y) const {
         return static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] |
                0xFF000000u;
     }
+    Uint32 told;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<GpuRenderer> gpu;
@@ -271,4 +276,31 @@ TEST(SdlRenderer, CopiesAtTheShownSizeDrawWhatAScreenshotShows) {
     t.g().drawStage(stage);
     EXPECT_EQ(t.at(100, 60), 0xFF303030u);
     EXPECT_LE(worstChannelGap(t, *renderStage(stage), 2), 2);
+}
+
+// The page shows the frames drawn before WebGL as they are, bytes R, G, B (and A, which its
+// opaque canvas ignores): the colours must come out in that order, the opaque pictures held in
+// the surface's format and the blended ones alike.
+TEST(SdlRenderer, APageSurfaceGetsOpaquePixelsInItsOwnByteOrder) {
+    Target t(600, 320, SDL_PIXELFORMAT_RGBA32);  // margins left and right
+    ASSERT_TRUE(t.renderer) << SDL_GetError();
+    Stage stage;
+    addBitmap(stage, Picture::create(20, 20, false, 0xFFFF8000), 0, 0);  // opaque orange
+    addBitmap(stage, Picture::create(20, 20, true, 0x800000FF), 40, 0);  // half blue
+    t.g().drawStage(stage);
+    int x0 = (600 - 480) / 2;
+    auto bytes = [&](int x, int y) {
+        const uint8_t* p =
+            static_cast<const uint8_t*>(t.surface->pixels) + y * t.surface->pitch + x * 4;
+        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(bytes(x0 + 10, 10), (std::array<int, 4>{0xFF, 0x80, 0x00, 0xFF}));
+    auto half = bytes(x0 + 50, 10);
+    EXPECT_EQ(half[0], 0);
+    EXPECT_EQ(half[1], 0);
+    EXPECT_NEAR(half[2], 0x80, 2);
+    EXPECT_EQ(bytes(5, 5),
+              (std::array<int, 4>{int(kMarginColour >> 16), int((kMarginColour >> 8) & 0xFF),
+                                  int(kMarginColour & 0xFF), 0xFF}));
+    EXPECT_EQ(bytes(x0 + 200, 200), (std::array<int, 4>{0, 0, 0, 0xFF}));  // the stage's black
 }

@@ -315,7 +315,10 @@ try {
   await page.goto(origin + "/", { waitUntil: "load" });
   await page.waitForFunction(() => !document.getElementById("message").hidden, { timeout: 30000 });
   const text = await page.$eval("#message", (m) => (m.hidden ? "" : m.textContent));
-  check("without WebGL the page says so", /needs WebGL/.test(text), text);
+  // The game, started meanwhile on the processor, stops and takes its frames away.
+  await page.waitForFunction(() => document.querySelectorAll("canvas").length === 1, { timeout: 5000 }).catch(() => {});
+  const canvases = await page.evaluate(() => document.querySelectorAll("canvas").length);
+  check("without WebGL the page says so", /needs WebGL/.test(text) && canvases === 1, `${text} (${canvases} canvases)`);
   await page.close();
 } catch (e) {
   check("without WebGL the page says so", false, e.message);

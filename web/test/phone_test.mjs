@@ -112,6 +112,44 @@ try {
     await context.close();
   }
 
+  // 1b. A browser slow to make its first WebGL context (the page's warm-up worker answers only
+  // when told): the first scene is drawn on the processor meanwhile, fitted as ever, and WebGL
+  // takes over once the page has made its context.
+  {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.Worker = function () {
+        const w = { onmessage: null, onerror: null, terminate() {} };
+        window.plumerocTestWebGL = () => w.onmessage && w.onmessage({ data: true });
+        return w;
+      };
+    });
+    await page.setViewport(phone(851, 393));
+    await page.goto(origin + "/", { waitUntil: "load" });
+    try {
+      await waitState(page, (s) => s.scene === 0, 60000, "the first scene before WebGL");
+      await page.waitForFunction(() => document.getElementById("loading").hidden &&
+                                 window.Module.plumerocSoftware && window.Module.plumerocSoftware.shown > 0,
+                                 { timeout: 10000 });
+      const before = await page.evaluate(() => ({ webgl: !!window.Module.preinitializedWebGLContext,
+                                                  canvases: document.querySelectorAll("canvas").length }));
+      check("before WebGL is made, the first scene shows, drawn on the processor",
+            !before.webgl && before.canvases === 2, JSON.stringify(before));
+      await checkProportions(page, "drawn on the processor", await page.screenshot());
+      await page.evaluate(() => window.plumerocTestWebGL());
+      await page.waitForFunction(() => !window.Module.plumerocSoftware && document.querySelectorAll("canvas").length === 1 &&
+                                 window.Module.preinitializedWebGLContext, { timeout: 10000 });
+      const t = await waitState(page, (s) => s.scene === 1, 30000, "the title once WebGL is made");
+      await sleep(400);
+      check("once WebGL is made it draws, and the game goes on to the title", t.scene === 1);
+      await checkProportions(page, "then on WebGL", await page.screenshot());
+    } catch (e) {
+      check("before WebGL is made, the first scene shows, drawn on the processor", false, e.message);
+    }
+    await context.close();
+  }
+
   // 2. Sideways, as an app: the worker, a finger, Back, full screen, offline, updates.
   const context = await browser.createBrowserContext();
   const page = await context.newPage();

@@ -35,7 +35,7 @@ uint8_t toByte(double alpha) {
 
 }  // namespace
 
-GpuRenderer::GpuRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+GpuRenderer::GpuRenderer(SDL_Renderer* renderer, Uint32 surfaceFormat) : renderer_(renderer) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         maxTextureW_ = info.max_texture_width;
@@ -47,6 +47,7 @@ GpuRenderer::GpuRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
         if (f != SDL_PIXELFORMAT_UNKNOWN && SDL_BITSPERPIXEL(f) == 24 &&
             SDL_BYTESPERPIXEL(f) == 4 && !SDL_ISPIXELFORMAT_ALPHA(f))
             windowFormat_ = f;
+        if (software_ && !w && SDL_BYTESPERPIXEL(surfaceFormat) == 4) windowFormat_ = surfaceFormat;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
@@ -121,6 +122,24 @@ bool allOpaque(const Picture& pic) {
 }
 }  // namespace
 
+namespace {
+
+// Pictures hold ARGB8888; a texture in another layout (a page's surface, bytes R, G, B, A) gets
+// them converted.
+bool updateTexture(SDL_Texture* t, const Picture& pic) {
+    int w = pic.width(), h = pic.height();
+    Uint32 f = SDL_PIXELFORMAT_ARGB8888;
+    SDL_QueryTexture(t, &f, nullptr, nullptr, nullptr);
+    if (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888)
+        return SDL_UpdateTexture(t, nullptr, pic.data(), w * 4) == 0;
+    std::vector<uint32_t> px(size_t(w) * size_t(h));
+    return SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, pic.data(), w * 4, f, px.data(),
+                             w * 4) == 0 &&
+           SDL_UpdateTexture(t, nullptr, px.data(), w * 4) == 0;
+}
+
+}  // namespace
+
 // A texture holding pic's pixels; opaque tells whether every one of them is opaque, so that
 // drawing it fully opaque needs no blending.
 SDL_Texture* GpuRenderer::makeTexture(const Picture& pic, bool& opaque) {
@@ -137,7 +156,7 @@ SDL_Texture* GpuRenderer::makeTexture(const Picture& pic, bool& opaque) {
     }
     // Pictures hold straight alpha, which is what SDL's blend mode expects.
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_UpdateTexture(t, nullptr, pic.data(), w * 4);
+    updateTexture(t, pic);
     ++stats_.uploads;
     return t;
 }
@@ -237,7 +256,7 @@ SDL_Texture* GpuRenderer::textureFor(const std::shared_ptr<Picture>& pic) {
         // A texture in the window's format holds only an opaque picture.
         bool keepsFormat = !software_ || allOpaque(*pic) == e.opaque;
         if (same && e.texture && keepsFormat) {
-            if (SDL_UpdateTexture(e.texture, nullptr, pic->data(), w * 4) == 0) {
+            if (updateTexture(e.texture, *pic)) {
                 e.version = pic->version();
                 if (software_) classifyBlocks(*pic, e.blocks, e.blockCols, e.blockRows);
                 ++stats_.uploads;

@@ -24,7 +24,9 @@ namespace rt::sdl {
 
 class GpuRenderer {
   public:
-    explicit GpuRenderer(SDL_Renderer* renderer);
+    // surfaceFormat: the format of the surface a software renderer draws into when it has no
+    // window (SDL_CreateSoftwareRenderer); opaque pictures are then held in it.
+    explicit GpuRenderer(SDL_Renderer* renderer, Uint32 surfaceFormat = SDL_PIXELFORMAT_UNKNOWN);
     ~GpuRenderer();
     GpuRenderer(const GpuRenderer&) = delete;
     GpuRenderer& operator=(const GpuRenderer&) = delete;

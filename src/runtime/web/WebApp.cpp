@@ -77,6 +77,46 @@ EM_JS(void, js_afterBack, (int ended), {
 EM_JS(void, js_firstFrame, (void), {
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
+// The page's WebGL context: 1 made (Module.preinitializedWebGLContext), -1 the browser has
+// none (the page says so), 0 still on its way.
+EM_JS(int, js_webglState, (void), {
+    if (Module.plumerocNoWebGL) return -1;
+    return Module.preinitializedWebGLContext ? 1 : 0;
+});
+// Until then frames are drawn by the processor: each is shown on a plain canvas laid over the
+// game's (input still goes to the game's, through it), removed once WebGL draws. A bitmap
+// handed to the canvas, as a 2D context would wait for the graphics process, which is what is
+// still starting; a frame whose bitmap comes after a newer one's is dropped.
+EM_JS(int, js_canShowSoftwareFrames, (void), {
+    return typeof createImageBitmap === "function" && typeof ImageData === "function" &&
+           typeof ImageBitmapRenderingContext === "function" ? 1 : 0;
+});
+EM_JS(void, js_showSoftwareFrame, (const void* pixels, int w, int h), {
+    var s = Module.plumerocSoftware;
+    if (!s) {
+        var c = document.createElement("canvas");
+        c.style.cssText = "position:absolute;left:0;top:0;width:100%;height:100%;pointer-events:none";
+        Module.canvas.insertAdjacentElement("afterend", c);
+        s = Module.plumerocSoftware = {canvas: c, shown: 0, made: 0};
+    }
+    var n = ++s.made;
+    var px = new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4);
+    createImageBitmap(new ImageData(new Uint8ClampedArray(px), w, h)).then(function(b) {
+        if (Module.plumerocSoftware !== s || n < s.shown) return b.close();
+        s.shown = n;
+        if (s.canvas.width !== w || s.canvas.height !== h) {
+            s.canvas.width = w;
+            s.canvas.height = h;
+        }
+        var g = s.canvas.getContext("bitmaprenderer", {alpha: false});
+        if (g) g.transferFromImageBitmap(b);
+    }).catch(function() {});
+});
+EM_JS(void, js_endSoftwareFrames, (void), {
+    var s = Module.plumerocSoftware;
+    if (s) s.canvas.remove();
+    Module.plumerocSoftware = null;
+});
 // clang-format on
 
 // Everything the page keeps between frames; it lives until the game exits.
@@ -86,11 +126,14 @@ struct Page {
     std::function<void()> build, teardown;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    // Drawing by the processor into this, until the page's WebGL context is made.
+    SDL_Surface* software = nullptr;
     std::unique_ptr<sdl::GpuRenderer> gpu;
     std::unique_ptr<Runtime> runtime;
     std::unique_ptr<sdl::SdlInput> input;
     bool started = false;
     bool shown = false;          // the first frame is on the canvas
+    bool drewSoftware = false;   // the processor's frames are on the page
     bool redraw = true;          // the canvas needs a frame whatever the stage did
     int drawnW = 0, drawnH = 0;  // the canvas size of the last frame
 };
@@ -120,6 +163,52 @@ void fitCanvas(Page& p) {
     if (w != ww || h != wh) SDL_SetWindowSize(p.window, w, h);
 }
 
+// The renderer and what hangs on it (the textures: the GPU renderer holds them).
+void dropRenderer(Page& p) {
+    p.gpu.reset();
+    if (p.renderer) SDL_DestroyRenderer(p.renderer);
+    p.renderer = nullptr;
+    if (p.software) SDL_FreeSurface(p.software);
+    p.software = nullptr;
+}
+
+// Frames drawn by the processor at the canvas's pixels, shown on a canvas of their own: the game
+// starts while the browser makes its WebGL context, which can take the better part of a second
+// on a first visit (its graphics process starts).
+bool useSoftware(Page& p) {
+    int w = 1, h = 1;
+    emscripten_get_canvas_element_size(p.opt.canvas.c_str(), &w, &h);
+    dropRenderer(p);
+    // Bytes in the order R, G, B, A: what the page's ImageData holds.
+    p.software = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32,
+                                                SDL_PIXELFORMAT_RGBA32);
+    if (p.software) p.renderer = SDL_CreateSoftwareRenderer(p.software);
+    if (!p.renderer) {
+        std::fprintf(stderr, "Cannot draw on the page: %s\n", SDL_GetError());
+        dropRenderer(p);
+        return false;
+    }
+    p.gpu = std::make_unique<sdl::GpuRenderer>(p.renderer, p.software->format->format);
+    p.redraw = true;
+    return true;
+}
+
+// The canvas's own WebGL context, which the page made (or the browser will not have one).
+bool useWebGL(Page& p) {
+    dropRenderer(p);
+    p.renderer = SDL_CreateRenderer(p.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!p.renderer) {
+        std::fprintf(stderr, "Cannot draw on the page: %s\n", SDL_GetError());
+        EM_ASM({
+            if (Module.onNoWebGL) Module.onNoWebGL();
+        });
+        return false;
+    }
+    p.gpu = std::make_unique<sdl::GpuRenderer>(p.renderer);
+    p.redraw = true;
+    return true;
+}
+
 void finish(Page& p) {
     emscripten_cancel_main_loop();
     try {
@@ -130,6 +219,7 @@ void finish(Page& p) {
     p.input.reset();
     if (p.gpu) p.gpu->dropAll();
     p.runtime.reset();
+    if (p.software) js_endSoftwareFrames();
     EM_ASM({
         if (Module.onGameExit) Module.onGameExit();
     });
@@ -165,6 +255,12 @@ void setFocus(bool focused);
 void frame() {
     Page& p = *page;
     double began = emscripten_get_now();
+    if (!p.renderer || p.software) {
+        int gl = js_webglState();
+        if (gl < 0) return finish(p);  // the page says why
+        if (gl > 0 && !useWebGL(p)) return finish(p);
+        if (!p.renderer) return;  // nothing can show before WebGL in this browser: it waits
+    }
     if (!p.started) {
         // The saved copy comes from IndexedDB first; the canvas stays black meanwhile.
         if (!storageReady()) return;
@@ -204,6 +300,11 @@ void frame() {
     // Nothing changed: no GL call at all, and the browser keeps showing the last frame.
     SDL_GetWindowSize(p.window, &ww, &wh);
     if (ww != p.drawnW || wh != p.drawnH) p.redraw = true;
+    if (p.software) {
+        int cw = 0, ch = 0;
+        emscripten_get_canvas_element_size(p.opt.canvas.c_str(), &cw, &ch);
+        if ((cw != p.software->w || ch != p.software->h) && !useSoftware(p)) return finish(p);
+    }
     Stage& stage = *rtm.stage();
     if (!p.redraw && !stage.changedSinceDrawn()) return;
     p.redraw = false;
@@ -212,8 +313,17 @@ void frame() {
     p.gpu->drawStage(stage);
     stage.drawn();
     SDL_RenderPresent(p.renderer);
+    if (p.software) {
+        js_showSoftwareFrame(p.software->pixels, p.software->w, p.software->h);
+        p.drewSoftware = true;
+    } else if (p.drewSoftware) {
+        js_endSoftwareFrames();  // WebGL's frame shows from this same turn of the page
+        p.drewSoftware = false;
+    }
     if (!p.shown) {
         p.shown = true;
+        // The browser's frames pace the loop from here; until now it ran at once.
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
         js_firstFrame();
     }
     noteCost(emscripten_get_now() - began);
@@ -279,19 +389,27 @@ void runPage(RuntimeConfig cfg, const PageOptions& opt, std::function<void()> bu
     // Made at the canvas's own size, so its backing store is sized once.
     double cw = 960, ch = 640;
     emscripten_get_element_css_size(p.opt.canvas.c_str(), &cw, &ch);
-    p.window = SDL_CreateWindow("Plumeroc", 0, 0, std::max(1, int(std::lround(cw))),
-                                std::max(1, int(std::lround(ch))),
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (p.window) p.renderer = SDL_CreateRenderer(p.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!p.renderer) {
-        std::fprintf(stderr, "Cannot draw on the page: %s\n", SDL_GetError());
+    // A GL window from the start (its context comes with the renderer), so taking WebGL over
+    // later never makes the window again.
+    p.window = SDL_CreateWindow(
+        "Plumeroc", 0, 0, std::max(1, int(std::lround(cw))), std::max(1, int(std::lround(ch))),
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL);
+    if (!p.window) {
+        std::fprintf(stderr, "Cannot open the canvas: %s\n", SDL_GetError());
         EM_ASM({
             if (Module.onNoWebGL) Module.onNoWebGL();
         });
         return;
     }
-    p.gpu = std::make_unique<sdl::GpuRenderer>(p.renderer);
     fitCanvas(p);
+    if (js_webglState() > 0) {
+        if (!useWebGL(p)) return;
+    } else if (js_canShowSoftwareFrames() && !useSoftware(p)) {
+        EM_ASM({
+            if (Module.onAbort) Module.onAbort("it cannot draw on the page");
+        });
+        return;
+    }
     js_watchGestures();
     js_watchBackAndFullscreen();
     mountStorage(p.cfg.dataDir.string());
@@ -299,8 +417,10 @@ void runPage(RuntimeConfig cfg, const PageOptions& opt, std::function<void()> bu
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onWindowFocus);
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onWindowFocus);
-    // 0 fps: the browser's own frame callback paces the loop (the display's rate).
-    emscripten_set_main_loop(frame, 0, 0);
+    // Until the first frame a timer runs the loop at once (a browser gives no frame callback
+    // before it has shown the page, which on a first visit waits for its graphics process);
+    // from it on the browser's own frame callback paces it (the display's rate).
+    emscripten_set_main_loop(frame, 1000, 0);
 }
 
 }  // namespace rt::web

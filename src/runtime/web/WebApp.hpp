@@ -1,7 +1,9 @@
 #pragma once
-// The browser backend: the page's canvas with the GPU renderer (WebGL), SDL's input and audio
-// as emscripten provides them (sound held until the first gesture), the store's folder on
-// IndexedDB, and the loop run from the browser's frame callback (requestAnimationFrame): each
+// The browser backend: the page's canvas with the GPU renderer (WebGL; until the page has made
+// its context, which on a first visit can take the better part of a second, frames are drawn by
+// the processor and shown over the canvas), SDL's input and audio as emscripten provides them
+// (sound held until the first gesture), the store's folder on IndexedDB, and the loop run from
+// the browser's frame callback (requestAnimationFrame; a timer until the first frame): each
 // frame delivers the input, runs what is due and draws; nothing ever blocks the page. The
 // phone's Back (the browser's history) is the game's Back, leaving full screen pauses as a lost
 // focus does, and the page hears of the first frame drawn (Module.onFirstFrame).
