@@ -65,9 +65,9 @@ void LevelMode::onStart() {
     // The ghost switch, lower right: state 1 on, state 2 off, as the store says.
     ghost_btn = BtnSprite::fromRow(UI_map::ghostBtnMap, 0, "ghost_btn", 430, 270, {0, 1, 2, 3});
     panel->addChild(ghost_btn);
-    // Out of the keys' focus ring: the ring's walk over the cards and the back button, and its
+    // Reached by Tab only: the arrows' walk over the cards and the back button, and their
     // paging at the row's edge, stay as they were.
-    rt::FocusRing::setFocusable(ghost_btn, false);
+    rt::FocusRing::setTabOnly(ghost_btn);
     RadioBoxOptions ghost;
     ghost.btnCount = 2;
     ghost.btnSelected = ComInfo::ghostsOn() ? 1 : 2;

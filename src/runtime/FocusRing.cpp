@@ -21,7 +21,7 @@ constexpr double kRingGap = 3;
 
 struct Registry {
     std::vector<std::weak_ptr<DisplayObject>> preferred;
-    std::vector<std::pair<std::weak_ptr<DisplayObject>, bool>> marks;
+    std::vector<std::pair<std::weak_ptr<DisplayObject>, int>> marks;  // a Mark each
     std::vector<std::weak_ptr<std::function<bool(int)>>> pagers;
     void prune() {
         std::erase_if(preferred, [](auto& w) { return w.expired(); });
@@ -35,11 +35,24 @@ Registry& registry() {
     return r;
 }
 
-// Whether the object was marked focusable (1), never focusable (0), or not marked (-1).
-int markOf(const DisplayObject& o) {
-    for (auto& [w, on] : registry().marks)
-        if (auto p = w.lock(); p.get() == &o) return on ? 1 : 0;
-    return -1;
+enum Mark { kUnmarked = -1, kNever = 0, kFocusable = 1, kTabOnly = 2 };
+
+Mark markOf(const DisplayObject& o) {
+    for (auto& [w, mark] : registry().marks)
+        if (auto p = w.lock(); p.get() == &o) return Mark(mark);
+    return kUnmarked;
+}
+
+void setMark(const std::shared_ptr<DisplayObject>& o, Mark mark) {
+    if (!o) return;
+    auto& r = registry();
+    r.prune();
+    for (auto& m : r.marks)
+        if (m.first.lock() == o) {
+            m.second = mark;
+            return;
+        }
+    r.marks.emplace_back(o, mark);
 }
 
 bool shownWithAncestors(const DisplayObject& o) {
@@ -94,16 +107,10 @@ void FocusRing::preferFocus(const std::shared_ptr<DisplayObject>& o) {
 }
 
 void FocusRing::setFocusable(const std::shared_ptr<DisplayObject>& o, bool focusable) {
-    if (!o) return;
-    auto& r = registry();
-    r.prune();
-    for (auto& m : r.marks)
-        if (m.first.lock() == o) {
-            m.second = focusable;
-            return;
-        }
-    r.marks.emplace_back(o, focusable);
+    setMark(o, focusable ? kFocusable : kNever);
 }
+
+void FocusRing::setTabOnly(const std::shared_ptr<DisplayObject>& o) { setMark(o, kTabOnly); }
 
 std::shared_ptr<void> FocusRing::addPager(std::function<bool(int)> page) {
     auto token = std::make_shared<std::function<bool(int)>>(std::move(page));
@@ -115,8 +122,8 @@ std::shared_ptr<void> FocusRing::addPager(std::function<bool(int)> page) {
 
 bool FocusRing::takes(const DisplayObject& o) const {
     if (&o == &stage_ || !o.mouseEnabled() || !shownWithAncestors(o)) return false;
-    int mark = markOf(o);
-    if (mark == 0 || (mark == -1 && !o.hasListener(events::CLICK))) return false;
+    Mark mark = markOf(o);
+    if (mark == kNever || (mark == kUnmarked && !o.hasListener(events::CLICK))) return false;
     Rect b = o.getBounds(nullptr);
     if (b.isEmpty()) return false;
     Point c = centreOf(o);
@@ -292,7 +299,7 @@ void FocusRing::move(Move m) {
     DisplayObject* best = nullptr;
     double bestScore = std::numeric_limits<double>::infinity();
     for (auto* o : list) {
-        if (o == from) continue;
+        if (o == from || markOf(*o) == kTabOnly) continue;
         Point c = centreOf(*o);
         double dx = c.x - f.x, dy = c.y - f.y;
         double along = 0, across = 0;

@@ -52,6 +52,9 @@ class FocusRing {
     static void preferFocus(const std::shared_ptr<DisplayObject>& o);
     // Marks an object as a control (true) though it has no click listener, or never one (false).
     static void setFocusable(const std::shared_ptr<DisplayObject>& o, bool focusable);
+    // A control that Tab and Shift+Tab reach but the arrows pass by (a switch beside a row the
+    // arrows walk and page), so that keys alone reach it without changing that walk.
+    static void setTabOnly(const std::shared_ptr<DisplayObject>& o);
     // A pager that pages on Left/Right at an edge and on the shoulders; it listens while the
     // returned token lives. The function returns whether it paged.
     static std::shared_ptr<void> addPager(std::function<bool(int dir)> page);

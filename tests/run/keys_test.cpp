@@ -180,6 +180,28 @@ TEST(Keys, TheShopOpensOnConfirmAndGivesTheFocusBackToItsButton) {
     EXPECT_EQ(focusOf(s[3]), "shop_btn") << "not the title's play: the focus goes back";
 }
 
+TEST(Keys, TabReachesTheLevelSelectsGhostSwitchAndEnterTurnsGhostsOff) {
+    std::string script = "scene 3\nticks 40\nkey down down\nkey down up\nstate\n";
+    for (int i = 0; i < 8; ++i) script += "key tab down\nkey tab up\nstate\n";
+    DriverRun r = driveScript(script);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 9u);
+    EXPECT_NE(focusOf(r.states[0]), "ghost_btn") << "the arrows never land on it";
+    size_t at = 1;
+    while (at < r.states.size() && focusOf(r.states[at]) != "ghost_btn") ++at;
+    ASSERT_LT(at, r.states.size()) << "Tab never reached the ghost switch";
+    EXPECT_EQ(r.states[at]["save"]["ghosts"], true);
+    // Enter presses it, from where Tab left it.
+    std::string press = script.substr(0, script.find("state\n", 0) + 6);
+    for (size_t i = 0; i < at; ++i) press += "key tab down\nkey tab up\n";
+    press += "key enter down\nkey enter up\nticks 2\nstate\n";
+    DriverRun p = driveScript(press);
+    ASSERT_EQ(p.code, 0) << p.err;
+    ASSERT_EQ(p.states.size(), 2u);
+    EXPECT_EQ(focusOf(p.states[1]), "ghost_btn");
+    EXPECT_EQ(p.states[1]["save"]["ghosts"], false);
+}
+
 TEST(Keys, BadKeyAndPadWordsAreRefused) {
     for (const char* bad : {"key space\n", "key space held\n", "key q down\n", "pad a\n",
                             "pad start press\n", "key back down\n", "pad 3 down\n"}) {

@@ -232,6 +232,31 @@ TEST(FocusRing, APagerPagesAtTheEdgesAndOnTheShoulders) {
     EXPECT_EQ(pages.size(), 4u);
 }
 
+TEST(FocusRing, ATabOnlyControlIsReachedByTabAndPassedByTheArrows) {
+    Stage stage;
+    // A row a b, and a switch at the lower right that the arrows from b would otherwise take.
+    Button a(stage, "a", 100, 100), b(stage, "b", 300, 100), sw(stage, "switch", 400, 250);
+    FocusRing::setTabOnly(sw.box);
+    std::vector<int> pages;
+    auto pager = FocusRing::addPager([&](int dir) {
+        pages.push_back(dir);
+        return true;
+    });
+    tapKey(stage, Key::Tab);
+    tapKey(stage, Key::Right);
+    EXPECT_EQ(focusName(stage), "b");
+    tapKey(stage, Key::Down);
+    EXPECT_EQ(focusName(stage), "b") << "the arrows pass the switch by";
+    tapKey(stage, Key::Right);
+    EXPECT_EQ(pages, (std::vector<int>{1})) << "the row's edge still pages";
+    tapKey(stage, Key::Tab);
+    EXPECT_EQ(focusName(stage), "switch");
+    tapKey(stage, Key::Enter);
+    EXPECT_EQ(sw.clicks, 1);
+    tapKey(stage, Key::Left);
+    EXPECT_EQ(focusName(stage), "b") << "and lead away from it";
+}
+
 TEST(FocusRing, NoRingWhileARunFlies) {
     Stage stage;
     Button a(stage, "a", 200, 100);
