@@ -137,6 +137,13 @@ try {
       check("before WebGL is made, the first scene shows, drawn on the processor",
             !before.webgl && before.canvases === 2, JSON.stringify(before));
       await checkProportions(page, "drawn on the processor", await page.screenshot());
+      // Turned meanwhile: its frames follow the new shape at once.
+      await page.setViewport(phone(393, 851));
+      await sleep(300);
+      await page.$eval("#hint", (h) => { h.style.visibility = "hidden"; });
+      await checkProportions(page, "drawn on the processor, turned upright", await page.screenshot());
+      await page.$eval("#hint", (h) => { h.style.visibility = ""; });
+      await page.setViewport(phone(851, 393));
       await page.evaluate(() => window.plumerocTestWebGL());
       await page.waitForFunction(() => !window.Module.plumerocSoftware && document.querySelectorAll("canvas").length === 1 &&
                                  window.Module.preinitializedWebGLContext, { timeout: 10000 });
