@@ -211,6 +211,9 @@ void FocusRing::refresh() {
         now = back && has(back) ? back : nullptr;
         for (auto it = r.preferred.rbegin(); it != r.preferred.rend() && !now; ++it)
             if (auto p = it->lock(); p && has(p.get())) now = p.get();
+        // Else the first, but one the arrows reach, where there is one.
+        for (auto* o : list)
+            if (!now && markOf(*o) != kTabOnly) now = o;
         if (!now && !list.empty()) now = list.front();
     }
     setFocus(now);

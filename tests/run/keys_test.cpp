@@ -181,12 +181,19 @@ TEST(Keys, TheShopOpensOnConfirmAndGivesTheFocusBackToItsButton) {
 }
 
 TEST(Keys, TabReachesTheLevelSelectsGhostSwitchAndEnterTurnsGhostsOff) {
+    // The arrows: down to the back button, then right, where the switch lies.
+    DriverRun arrows = driveScript(
+        "scene 3\nticks 40\nkey down down\nkey down up\nkey down down\nkey down up\nstate\n"
+        "key right down\nkey right up\nstate\n");
+    ASSERT_EQ(arrows.code, 0) << arrows.err;
+    ASSERT_EQ(arrows.states.size(), 2u);
+    EXPECT_EQ(focusOf(arrows.states[0]), "back_btn");
+    EXPECT_NE(focusOf(arrows.states[1]), "ghost_btn") << "the arrows pass the switch by";
     std::string script = "scene 3\nticks 40\nkey down down\nkey down up\nstate\n";
     for (int i = 0; i < 8; ++i) script += "key tab down\nkey tab up\nstate\n";
     DriverRun r = driveScript(script);
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.states.size(), 9u);
-    EXPECT_NE(focusOf(r.states[0]), "ghost_btn") << "the arrows never land on it";
     size_t at = 1;
     while (at < r.states.size() && focusOf(r.states[at]) != "ghost_btn") ++at;
     ASSERT_LT(at, r.states.size()) << "Tab never reached the ghost switch";

@@ -303,7 +303,9 @@ try {
   check("the canvas follows the game area at the screen's density", false, e.message);
 }
 
-// A browser without WebGL: a clear message on the page, not a blank canvas.
+// A browser without WebGL: a clear message on the page, not a blank canvas. The page learns it
+// once the warm-up worker is done, which here waits until the game has started without WebGL:
+// the game then stops, takes its frames away, and the message keeps its retry.
 try {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(() => {
@@ -311,14 +313,23 @@ try {
     HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
       return /webgl/.test(kind) ? null : get.call(this, kind, ...rest);
     };
+    window.Worker = function () {
+      const w = { onmessage: null, onerror: null, terminate() {} };
+      const answer = () => {
+        const s = window.Module && window.Module.plumerocSoftware;
+        if (s && s.shown > 0) w.onmessage({ data: false });
+        else setTimeout(answer, 20);
+      };
+      answer();
+      return w;
+    };
   });
   await page.goto(origin + "/", { waitUntil: "load" });
   await page.waitForFunction(() => !document.getElementById("message").hidden, { timeout: 30000 });
-  const text = await page.$eval("#message", (m) => (m.hidden ? "" : m.textContent));
-  // The game, started meanwhile on the processor, stops and takes its frames away.
-  await page.waitForFunction(() => document.querySelectorAll("canvas").length === 1, { timeout: 5000 }).catch(() => {});
-  const canvases = await page.evaluate(() => document.querySelectorAll("canvas").length);
-  check("without WebGL the page says so", /needs WebGL/.test(text) && canvases === 1, `${text} (${canvases} canvases)`);
+  await page.waitForFunction(() => document.querySelectorAll("canvas").length === 1, { timeout: 5000 });
+  const got = await page.evaluate(() => ({ text: document.getElementById("message").textContent,
+                                           retry: !document.getElementById("retry").hidden }));
+  check("without WebGL the page says so", /needs WebGL/.test(got.text) && got.retry, JSON.stringify(got));
   await page.close();
 } catch (e) {
   check("without WebGL the page says so", false, e.message);

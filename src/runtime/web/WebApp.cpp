@@ -74,7 +74,10 @@ EM_JS(void, js_afterBack, (int ended), {
     if (ended) history.back();
     else history.pushState({plumeroc: true}, "");
 });
+// Told once, when the first frame is on the page.
 EM_JS(void, js_firstFrame, (void), {
+    if (Module.plumerocFirstFrameTold) return;
+    Module.plumerocFirstFrameTold = true;
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
 // The page's WebGL context: 1 made (Module.preinitializedWebGLContext), -1 the browser has
@@ -86,7 +89,8 @@ EM_JS(int, js_webglState, (void), {
 // Until then frames are drawn by the processor: each is shown on a plain canvas laid over the
 // game's (input still goes to the game's, through it), removed once WebGL draws. A bitmap
 // handed to the canvas, as a 2D context would wait for the graphics process, which is what is
-// still starting; a frame whose bitmap comes after a newer one's is dropped.
+// still starting; a frame whose bitmap comes after a newer one's is dropped. The page hears of
+// the first frame when its bitmap is on the canvas.
 EM_JS(int, js_canShowSoftwareFrames, (void), {
     return typeof createImageBitmap === "function" && typeof ImageData === "function" &&
            typeof ImageBitmapRenderingContext === "function" ? 1 : 0;
@@ -109,7 +113,12 @@ EM_JS(void, js_showSoftwareFrame, (const void* pixels, int w, int h), {
             s.canvas.height = h;
         }
         var g = s.canvas.getContext("bitmaprenderer", {alpha: false});
-        if (g) g.transferFromImageBitmap(b);
+        if (!g) return b.close();
+        g.transferFromImageBitmap(b);
+        if (!Module.plumerocFirstFrameTold) {
+            Module.plumerocFirstFrameTold = true;
+            if (Module.onFirstFrame) Module.onFirstFrame();
+        }
     }).catch(function() {});
 });
 EM_JS(void, js_endSoftwareFrames, (void), {
@@ -132,7 +141,7 @@ struct Page {
     std::unique_ptr<Runtime> runtime;
     std::unique_ptr<sdl::SdlInput> input;
     bool started = false;
-    bool shown = false;          // the first frame is on the canvas
+    bool shown = false;          // the first frame is drawn
     bool drewSoftware = false;   // the processor's frames are on the page
     bool redraw = true;          // the canvas needs a frame whatever the stage did
     int drawnW = 0, drawnH = 0;  // the canvas size of the last frame
@@ -219,7 +228,7 @@ void finish(Page& p) {
     p.input.reset();
     if (p.gpu) p.gpu->dropAll();
     p.runtime.reset();
-    if (p.software) js_endSoftwareFrames();
+    js_endSoftwareFrames();
     EM_ASM({
         if (Module.onGameExit) Module.onGameExit();
     });
@@ -316,15 +325,15 @@ void frame() {
     if (p.software) {
         js_showSoftwareFrame(p.software->pixels, p.software->w, p.software->h);
         p.drewSoftware = true;
-    } else if (p.drewSoftware) {
-        js_endSoftwareFrames();  // WebGL's frame shows from this same turn of the page
+    } else {
+        if (p.drewSoftware) js_endSoftwareFrames();  // WebGL's frame shows from this same turn
         p.drewSoftware = false;
+        js_firstFrame();
     }
     if (!p.shown) {
         p.shown = true;
         // The browser's frames pace the loop from here; until now it ran at once.
         emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
-        js_firstFrame();
     }
     noteCost(emscripten_get_now() - began);
 }
