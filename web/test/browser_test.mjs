@@ -10,7 +10,7 @@
 import { mkdtempSync, readFileSync, readdirSync, writeFileSync, mkdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { checks, launch } from "./harness.mjs";
+import { checks, holdWarmUp, launch, releaseWarmUp, softwareFrameShown } from "./harness.mjs";
 import { serve } from "./server.mjs";
 import { stageToPage } from "./stage.mjs";
 
@@ -313,18 +313,11 @@ try {
     HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
       return /webgl/.test(kind) ? null : get.call(this, kind, ...rest);
     };
-    window.Worker = function () {
-      const w = { onmessage: null, onerror: null, terminate() {} };
-      const answer = () => {
-        const s = window.Module && window.Module.plumerocSoftware;
-        if (s && s.shown > 0) w.onmessage({ data: false });
-        else setTimeout(answer, 20);
-      };
-      answer();
-      return w;
-    };
   });
+  await holdWarmUp(page);
   await page.goto(origin + "/", { waitUntil: "load" });
+  await softwareFrameShown(page, 30000);
+  await releaseWarmUp(page);
   await page.waitForFunction(() => !document.getElementById("message").hidden, { timeout: 30000 });
   await page.waitForFunction(() => document.querySelectorAll("canvas").length === 1, { timeout: 5000 });
   const got = await page.evaluate(() => ({ text: document.getElementById("message").textContent,

@@ -31,3 +31,20 @@ export function checks() {
     },
   };
 }
+
+// A browser slow to make its first WebGL context: the page's warm-up worker answers only when
+// releaseWarmUp is called, and until then the page makes no context of its own.
+export async function holdWarmUp(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.Worker = function () {
+      const w = { onmessage: null, onerror: null, terminate() {} };
+      window.plumerocReleaseWarmUp = () => w.onmessage && w.onmessage({ data: true });
+      return w;
+    };
+  });
+}
+export const releaseWarmUp = (page) => page.evaluate(() => window.plumerocReleaseWarmUp());
+// The game has shown a frame drawn without WebGL.
+export const softwareFrameShown = (page, timeout = 10000) =>
+  page.waitForFunction(() => window.Module && window.Module.plumerocSoftware &&
+                       window.Module.plumerocSoftware.shown > 0, { timeout });

@@ -11,7 +11,7 @@
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { checks, launch } from "./harness.mjs";
+import { checks, holdWarmUp, launch, releaseWarmUp, softwareFrameShown } from "./harness.mjs";
 import { serve } from "./server.mjs";
 import { drawnBox, stageBox, stageToPage } from "./stage.mjs";
 
@@ -118,20 +118,13 @@ try {
   {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
-    await page.evaluateOnNewDocument(() => {
-      window.Worker = function () {
-        const w = { onmessage: null, onerror: null, terminate() {} };
-        window.plumerocTestWebGL = () => w.onmessage && w.onmessage({ data: true });
-        return w;
-      };
-    });
+    await holdWarmUp(page);
     await page.setViewport(phone(851, 393));
     await page.goto(origin + "/", { waitUntil: "load" });
     try {
       await waitState(page, (s) => s.scene === 0, 60000, "the first scene before WebGL");
-      await page.waitForFunction(() => document.getElementById("loading").hidden &&
-                                 window.Module.plumerocSoftware && window.Module.plumerocSoftware.shown > 0,
-                                 { timeout: 10000 });
+      await softwareFrameShown(page);
+      await page.waitForFunction(() => document.getElementById("loading").hidden, { timeout: 10000 });
       const before = await page.evaluate(() => ({ webgl: !!window.Module.preinitializedWebGLContext,
                                                   canvases: document.querySelectorAll("canvas").length }));
       check("before WebGL is made, the first scene shows, drawn on the processor",
@@ -144,7 +137,7 @@ try {
       await checkProportions(page, "drawn on the processor, turned upright", await page.screenshot());
       await page.$eval("#hint", (h) => { h.style.visibility = ""; });
       await page.setViewport(phone(851, 393));
-      await page.evaluate(() => window.plumerocTestWebGL());
+      await releaseWarmUp(page);
       await page.waitForFunction(() => !window.Module.plumerocSoftware && document.querySelectorAll("canvas").length === 1 &&
                                  window.Module.preinitializedWebGLContext, { timeout: 10000 });
       const t = await waitState(page, (s) => s.scene === 1, 30000, "the title once WebGL is made");
